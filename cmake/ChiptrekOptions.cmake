@@ -1,0 +1,25 @@
+# Compile settings shared by every target of ours.
+#
+# Results are fixed to the last bit by the operation order of the code, so the
+# compiler must never contract a*b+c into a fused multiply-add nor reorder
+# float arithmetic: -ffp-contract=off, and never -ffast-math.
+add_library(chiptrek_options INTERFACE)
+target_compile_options(chiptrek_options INTERFACE
+  -Wall -Wextra -Werror
+  -ffp-contract=off
+  $<$<CXX_COMPILER_ID:GNU>:-fno-fast-math>
+)
+
+if(CHIPTREK_SANITIZE)
+  # Applied globally so that every library and test is instrumented alike.
+  add_compile_options(-fsanitize=${CHIPTREK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CHIPTREK_SANITIZE})
+endif()
+
+# chiptrek_add_library(<name> SOURCES ... [LIBS ...])
+function(chiptrek_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC chiptrek_options ${ARG_LIBS})
+endfunction()

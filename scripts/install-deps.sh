@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that chiptrek, its tests and its benchmarks need.
+# Idempotent; waits for another apt/dpkg process instead of failing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake g++ make pkgconf
+  # program
+  libsdl2-dev libimgui-dev libcli11-dev fonts-noto-core
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev rapidjson-dev
+  # headless GUI and audio tests
+  xvfb xauth xdotool imagemagick sox libx11-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# Another apt run may hold the dpkg lock: wait for it (up to 10 minutes).
+apt_retry() {
+  local tries=0
+  until $SUDO env DEBIAN_FRONTEND=noninteractive "$@"; do
+    tries=$((tries + 1))
+    if [ $tries -ge 60 ]; then echo "apt failed repeatedly: $*" >&2; return 1; fi
+    echo "apt busy or failed, retrying in 10 s ($tries)" >&2
+    sleep 10
+  done
+}
+
+apt_retry apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt_retry apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,211 @@
+#include "engine/instrument.h"
+
+#include <algorithm>
+
+#include "engine/saturate.h"
+#include "sid/sid.h"
+
+namespace {
+
+// Envelope phases held in Instrument::adsr_state.
+constexpr int ATTACK = 0;
+constexpr int DECAY = 1;
+constexpr int SUSTAIN = 2;
+constexpr int RELEASE = 3;
+
+constexpr int LAST_NOTE = 95;
+
+// Hand-edited projects can hold rates above 15 and slots above 3: clamp
+// wherever they index a table.
+uint8_t rate_index(uint8_t rate) { return std::min<uint8_t>(rate, 15); }
+uint8_t slot_index(uint8_t slot) { return std::min<uint8_t>(slot, 3); }
+
+// The note that an end of slot s plays, before it indexes NOTE_FREQ.
+int end_note(NoteMode mode, int played, int base) {
+  switch (mode) {
+    case NoteMode::NoteIn: return played;
+    case NoteMode::Replace: return base;
+    case NoteMode::Add: return std::min(played + base, LAST_NOTE);
+    case NoteMode::Sub: return std::max(played - base, 0);
+    case NoteMode::Zero: break;
+  }
+  return 0;
+}
+
+// Frequency register value of one end: the note's table value, moved towards
+// the neighbouring table note by the vibrato.
+double end_value(NoteMode mode, int played, int base, double vibrato, double y1) {
+  if (mode == NoteMode::Zero) return 0.0;
+  const int n = std::clamp(end_note(mode, played, base), 0, LAST_NOTE);
+  const double f = NOTE_FREQ[n];
+  const double lo = n == 0 ? f : NOTE_FREQ[n - 1];
+  const double hi = n == LAST_NOTE ? f : NOTE_FREQ[n + 1];
+  const double d = y1 < 0.0 ? f - lo : hi - f;
+  return d * (vibrato * y1) + f;
+}
+
+}  // namespace
+
+void Instrument::reset() {
+  playing = false;
+  adsr_state = -1;
+  current_note = -1;
+  note_start_tick = 0;
+  for (Oscillator& o : oscillators) o.reset();
+}
+
+VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed,
+                             bool export_mode) {
+  VoiceWrites out;
+  const uint8_t r = static_cast<uint8_t>(7 * channel);
+  // Speed 0 cannot come from the program; treat it as 1 rather than divide by 0.
+  const uint8_t speed_int = player_speed == 0 ? 1 : player_speed;
+  const double speed = speed_int;
+
+  // 1. Note start.
+  bool started = false;
+  uint8_t ad = 0;
+  uint8_t sr = 0;
+  if (note >= 0) {
+    const int8_t old = current_note;
+    current_note = note;
+    if (note != old && (!playing || adsr_state >= RELEASE)) {
+      playing = true;
+      note_start_tick = tick;
+      if (osc_reset) {
+        for (Oscillator& o : oscillators) o.reset();
+      }
+      adsr_state = ATTACK;
+      ad = static_cast<uint8_t>((attack << 4) | decay);
+      sr = static_cast<uint8_t>((sustain << 4) | release);
+      started = true;
+      if (export_mode) {
+        out.flags |= WRITE_ENVELOPE;
+      } else {
+        sid_write(chip, r + 5, ad);
+        sid_write(chip, r + 6, sr);
+      }
+    }
+  }
+
+  if (playing) {
+    // 2. Phase machine.
+    const double attack_secs = ATTACK_SECONDS[rate_index(attack)];
+    const double decay_secs = DECAY_SECONDS[rate_index(decay)];
+    const uint32_t hold_ticks = saturating_cast<uint32_t>((static_cast<double>(hold) * speed) * 0.0625);
+    const uint32_t e = tick - note_start_tick;
+    const double secs = static_cast<double>(e) / speed * SECONDS_PER_FRAME;
+
+    // Only the states that can release need these.
+    auto release_condition = [&](int state) {
+      if (hold_ticks == 0) return note < 0;
+      switch (state) {
+        case ATTACK: return e >= hold_ticks;
+        case DECAY: {
+          const uint32_t ta = saturating_cast<uint32_t>(attack_secs * speed * FRAME_RATE);
+          return static_cast<uint32_t>(e + ta) >= hold_ticks;
+        }
+        default: {
+          const uint32_t tad = saturating_cast<uint32_t>((attack_secs + decay_secs) * speed * FRAME_RATE);
+          return static_cast<uint32_t>(e + tad) >= hold_ticks;
+        }
+      }
+    };
+    auto enter_release = [&] {
+      adsr_state = RELEASE;
+      note_start_tick = tick;
+    };
+
+    // States above RELEASE (hand-edited files only) run as release.
+    switch (std::min<int>(adsr_state, RELEASE)) {
+      case ATTACK:
+        if (release_condition(ATTACK)) {
+          enter_release();
+        } else if (secs > attack_secs) {
+          adsr_state = DECAY;
+          note_start_tick = tick;
+        }
+        break;
+      case DECAY:
+        if (release_condition(DECAY)) {
+          enter_release();
+        } else if (secs > decay_secs) {
+          adsr_state = SUSTAIN;
+          note_start_tick = tick;
+        }
+        break;
+      case SUSTAIN:
+        if (release_condition(SUSTAIN)) enter_release();
+        break;
+      case RELEASE:
+        if (secs > DECAY_SECONDS[rate_index(release)] + RELEASE_TAIL_SECONDS) {
+          playing = false;
+          adsr_state = -1;
+        }
+        break;
+      default:  // negative while playing: handled below as a note that has just ended
+        break;
+    }
+    const bool ended = adsr_state < 0;
+    const int phase = ended ? RELEASE : std::min<int>(adsr_state, RELEASE);
+    const uint8_t gate = phase == RELEASE ? 0 : 1;
+
+    // 3. Slot evaluation, with the oscillator outputs as they stand.
+    const uint8_t s = slot_index(osc_map[phase]);
+    const double y0 = oscillators[4 * s + 0].y;
+    const double y1 = oscillators[4 * s + 1].y;
+    const double y2 = oscillators[4 * s + 2].y;
+    const double y3 = oscillators[4 * s + 3].y;
+    const double value_a = end_value(mode_a[s], current_note, base_a[s], vibrato[s], y1);
+    const double value_b = end_value(mode_b[s], current_note, base_b[s], vibrato[s], y1);
+    const double f = (value_b - value_a) * ((y0 + 1.0) * 0.5) + value_a;
+    const uint32_t freq = static_cast<uint32_t>(std::clamp(saturating_cast<int32_t>(f), 0, 65535));
+    const uint8_t w = y2 < 0.0 ? wave_a[s] : wave_b[s];
+    const double p = ((y3 + 1.0) * 0.5 * (pulsewidth_b[s] - pulsewidth_a[s]) + pulsewidth_a[s]) * 4095.0;
+    const uint16_t pw = saturating_cast<uint16_t>(p);
+    const uint8_t control = static_cast<uint8_t>((w << 4) | gate);
+
+    const uint8_t freq_lo = freq & 0xFF;
+    const uint8_t freq_hi = static_cast<uint8_t>(freq >> 8);
+    const uint8_t pw_lo = pw & 0xFF;
+    const uint8_t pw_hi = (pw >> 8) & 0x0F;
+
+    // 4. Output.
+    if (!export_mode) {
+      sid_write(chip, r + 0, freq_lo);
+      sid_write(chip, r + 1, freq_hi);
+      sid_write(chip, r + 2, pw_lo);
+      sid_write(chip, r + 3, pw_hi);
+      if (ended) {
+        sid_write(chip, r + 4, 8);  // test bit alone: gate off, no waveform
+        sid_write(chip, r + 5, 0);
+        sid_write(chip, r + 6, 0);
+      } else {
+        sid_write(chip, r + 4, control);
+      }
+    } else {
+      // Every report carries the frequency low byte, so that exported notes
+      // keep their exact pitch and glides keep their steps.
+      const bool pulse = (w & 4) != 0;
+      out.freq_lo = freq_lo;
+      out.freq_hi = freq_hi;
+      out.pw_lo = pulse ? pw_lo : 0;
+      out.pw_hi = pulse ? pw_hi : 0;
+      out.flags |= WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
+      out.control = control;
+      out.ad = started ? ad : 0;
+      out.sr = started ? sr : 0;
+      if (ended) {
+        out.flags = WRITE_ENVELOPE | WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
+        out.control = 8;
+        out.ad = 0;
+        out.sr = 0;
+      }
+    }
+  }
+
+  // 5. End of tick: the oscillators run on every tick, playing or not.
+  if (!playing) current_note = -1;
+  for (Oscillator& o : oscillators) o.advance(speed_int);
+  return out;
+}

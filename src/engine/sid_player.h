@@ -1,0 +1,140 @@
+#pragma once
+// The player record: both chips, the audio format and block hand-over, the
+// project settings and their timing, the instrument bank, the song, the filter,
+// the play state and the GUI's per-voice choices. Everything but the two
+// shared cells and the triple buffer is used on the main thread only.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/audio_output.h"
+#include "engine/instrument.h"
+#include "engine/track.h"
+#include "engine/triple_buffer.h"
+#include "sid/sid.h"
+
+// One rendered block as it travels to the audio thread: the samples and how
+// many of them are valid, together, so the reader can never pair a block with
+// another block's count.
+struct SampleBlock {
+  std::vector<float> samples;
+  uint64_t count = 0;
+};
+
+// One bank entry: the 16 instruments of a channel.
+using InstrumentBank = std::array<Instrument, 16>;
+
+// Text of an error that save, load or export return to the GUI.
+using ErrorText = std::string;
+
+// A failure that stops the program at start-up; main prints what() and exits.
+struct StartupError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SidPlayer {
+  // Chips.
+  Sid sid;          // playback chip, clocked into the audio blocks
+  Sid preview_sid;  // instrument preview chip
+
+  // Audio output.
+  AudioDevice device;
+  AudioFormat format;
+  uint32_t sample_rate = 0;
+  uint8_t channels = 0;
+  float buffer_seconds = 0.2f;
+  uint64_t block_size = 0;  // minimum samples per rendered block
+  std::array<int16_t, 1024> sample_buf{};
+
+  // Hand-over to the audio thread.
+  TripleBufferWriter<SampleBlock> block_writer;
+  std::shared_ptr<std::atomic<bool>> render_request;
+  std::shared_ptr<std::atomic<int32_t>> block_len;
+
+  // Project settings.
+  std::string name = "default";
+  double bpm = 171.85557298285715;
+  uint8_t player_speed = 16;
+  uint8_t tick_scale = 1;
+  uint16_t export_quantsize = 10;
+  uint32_t start_pattern = 0;
+  uint32_t end_pattern = 0;
+
+  // Derived timing (see the timing entry points below).
+  double ticks_per_second = 801.99267392;
+  double ticks_per_row = 70.0;
+  double row_step_exact = 936.2285714285714;
+  uint32_t row_step = 936;
+
+  // Song and instruments.
+  std::vector<InstrumentBank> instruments;  // entry c: the bank of channel c
+  Track track;
+  std::vector<float> preview;  // two seconds at 44100 Hz
+  std::array<int16_t, 1024> preview_sample_buf{};
+
+  // Filter.
+  uint32_t filter_cutoff = 2047;
+  uint8_t filter_resonance = 0;
+  uint8_t filter_routing = 0;  // bit 1 voice 1, bit 2 voice 2, bit 4 voice 3
+  uint8_t filter_mode = 1;     // bit 1 low-pass, 2 band-pass, 4 high-pass
+
+  // Play state.
+  bool playing = false;
+  bool song_mode = false;
+  uint32_t current_pattern = 0;
+  uint32_t row_pos = 0;  // 16.16 fixed point
+  uint32_t tick = 0;
+  std::array<int8_t, 16> current_patch{};
+
+  // GUI choices.
+  uint16_t selected_channel = 0;
+  std::array<uint8_t, 16> selected_patch{};
+  std::array<int8_t, 16> test_note{};
+  std::array<bool, 16> muted{};
+
+  // Builds the player on the default output device, in its first supported
+  // format at that format's highest rate. Throws StartupError.
+  SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds);
+  // The same with a device and format already chosen.
+  SidPlayer(const AudioDevice& device, const AudioFormat& format, uint8_t sidmodel, uint8_t resampling,
+            bool filter, double buffer_seconds);
+  SidPlayer(const SidPlayer&) = delete;
+  SidPlayer& operator=(const SidPlayer&) = delete;
+
+  // Stops and resets playback, the playback chip and every instrument.
+  void reset();
+
+  // Cells of the current song position; a missing cell reads -1 and a write
+  // to it is dropped.
+  int8_t get_note(uint32_t channel, uint32_t step) const;
+  void set_note(uint32_t channel, uint32_t step, int8_t value);
+  int8_t get_patch(uint32_t channel, uint32_t step) const;
+  void set_patch(uint32_t channel, uint32_t step, int8_t value);
+
+  // Timing: recompute everything from player_speed and bpm, or take
+  // ticks_per_row as given and derive bpm back from it. Both end with the
+  // row step.
+  void recompute_timing();
+  void set_ticks_per_row(double value);
+
+  // Runs whole ticks until at least block_size samples are written, publishes
+  // the block and returns its sample count.
+  uint64_t render_block();
+
+  // Renders two seconds of the edited instrument into `preview`.
+  void render_preview();
+
+  // Project files and export, implemented in src/project.
+  std::optional<ErrorText> save_project() const;
+  std::optional<ErrorText> load_project();
+  std::optional<ErrorText> export_asm();
+};
+
+// The preview sample at x beats from the preview's start; 0 past its end.
+double preview_plot_point(const SidPlayer& player, double x);
