@@ -3,12 +3,14 @@
 // stream. Declared here, implemented by a platform backend above the engine
 // (src/app/audio_output_sdl.cpp), so the engine itself never includes SDL.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+// Native byte order, interleaved frame by frame (one slot per channel).
 enum class SampleFormat : uint8_t { I16, U16, F32 };
 
 // What the stream is built with.
@@ -35,3 +37,29 @@ struct AudioDevice {
 std::optional<AudioDevice> audio_default_output_device();
 // The device's supported output formats, or the platform's error text.
 std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(const AudioDevice& device);
+
+// An open output stream, named by the platform's id (0: none).
+struct AudioStream {
+  uint32_t id = 0;
+};
+
+// Fills one device buffer of `bytes` bytes with samples in the stream's
+// format. Called on the platform's own audio thread, never concurrently with
+// itself; must not block.
+using AudioFill = void (*)(void* user, uint8_t* buffer, int bytes);
+
+// Opens an output stream on `device` in exactly `format` (no conversion
+// allowed), bound to `fill` with `user`; it stays silent until played.
+// Gives the platform's error text on failure.
+std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevice& device,
+                                                                 const AudioFormat& format, AudioFill fill,
+                                                                 void* user);
+// Starts the stream's callbacks; the platform's error text on failure.
+std::optional<std::string> audio_play_stream(AudioStream stream);
+// Stops and closes the stream; returns only once no callback runs any more.
+void audio_close_stream(AudioStream stream);
+
+// Prints "an error occurred on stream <id>: <the platform's error text>" on
+// the error stream. For the platform's report that a stream's device failed
+// or went away; playback code carries on after it.
+void audio_report_stream_error(uint32_t stream_id);

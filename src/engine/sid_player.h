@@ -38,6 +38,26 @@ struct StartupError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The output device and the format a player is built with.
+struct AudioOutputChoice {
+  AudioDevice device;
+  AudioFormat format;
+};
+
+// The default output device in its first supported format, at that format's
+// highest sample rate. Throws StartupError.
+AudioOutputChoice choose_default_output();
+
+// The running audio output: the open stream and the feed that its callback
+// reads (engine/sample_feed.h).
+struct AudioRun;
+
+// Chip cycles of one player tick. Speed 0 (only a hand-edited project brings
+// it) counts as 1, as in the instruments, instead of dividing by zero.
+uint32_t cycles_per_tick(uint8_t player_speed);
+// The most samples one tick can yield at `sample_rate`: a tick at speed 1.
+uint64_t largest_tick_samples(uint32_t sample_rate);
+
 struct SidPlayer {
   // Chips.
   Sid sid;          // playback chip, clocked into the audio blocks
@@ -49,7 +69,8 @@ struct SidPlayer {
   uint32_t sample_rate = 0;
   uint8_t channels = 0;
   float buffer_seconds = 0.2f;
-  uint64_t block_size = 0;  // minimum samples per rendered block
+  uint64_t block_size = 0;      // minimum samples per rendered block
+  uint64_t block_capacity = 0;  // samples each block holds: block_size + the largest tick
   std::array<int16_t, 1024> sample_buf{};
 
   // Hand-over to the audio thread.
@@ -98,17 +119,44 @@ struct SidPlayer {
   std::array<int8_t, 16> test_note{};
   std::array<bool, 16> muted{};
 
+  // Declared last, so it goes first: closing the stream waits for a running
+  // callback, and only then are the feed and the blocks released. The deleter
+  // is set by start_audio, so a player that never starts audio does not need
+  // the platform's audio output.
+  std::unique_ptr<AudioRun, void (*)(AudioRun*)> audio_run{nullptr, nullptr};
+
   // Builds the player on the default output device, in its first supported
   // format at that format's highest rate. Throws StartupError.
   SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds);
   // The same with a device and format already chosen.
   SidPlayer(const AudioDevice& device, const AudioFormat& format, uint8_t sidmodel, uint8_t resampling,
             bool filter, double buffer_seconds);
+  SidPlayer(const AudioOutputChoice& output, uint8_t sidmodel, uint8_t resampling, bool filter,
+            double buffer_seconds);
   SidPlayer(const SidPlayer&) = delete;
   SidPlayer& operator=(const SidPlayer&) = delete;
 
+  // Opens the output stream on `device` in exactly `format`, renders the first
+  // block and stores its count in block_len, then starts playback. From then
+  // on the platform's audio thread plays the published blocks and raises
+  // render_request at each block start. Throws StartupError.
+  void start_audio();
+  // The platform's id of the running output stream; 0 before start_audio.
+  uint32_t audio_stream_id() const;
+
+  // Set-up of each chip after its creation, as the constructor runs it.
+  void setup_playback_chip(uint8_t resampling, bool filter);
+  void setup_preview_chip();
+  // Registers 21..24 from the filter settings, volume 15, on the playback chip.
+  void write_filter();
+
   // Stops and resets playback, the playback chip and every instrument.
   void reset();
+  // Ends every instrument's note and restarts its oscillators.
+  void reset_instruments();
+  // Instrument `patch` of channel `channel`'s bank entry; null when the bank
+  // has no such entry or the patch is outside 0..15.
+  Instrument* bank_instrument(uint32_t channel, int32_t patch);
 
   // Cells of the current song position; a missing cell reads -1 and a write
   // to it is dropped.
@@ -135,6 +183,9 @@ struct SidPlayer {
   std::optional<ErrorText> load_project();
   std::optional<ErrorText> export_asm();
 };
+
+// Attack/decay 0 and sustain 15/release 0 for all three voices.
+void clear_envelopes(Sid& chip);
 
 // The preview sample at x beats from the preview's start; 0 past its end.
 double preview_plot_point(const SidPlayer& player, double x);

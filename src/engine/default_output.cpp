@@ -1,0 +1,20 @@
+#include "engine/sid_player.h"
+
+// Kept apart from the rest of the player, so that only programs and tests
+// that build a player on the default device need the platform's audio output.
+
+AudioOutputChoice choose_default_output() {
+  std::optional<AudioDevice> device = audio_default_output_device();
+  if (!device) throw StartupError("Failed to get default output device");
+  auto formats = audio_supported_formats(*device);
+  if (const std::string* error = std::get_if<std::string>(&formats)) {
+    throw StartupError("error while querying formats: " + *error);
+  }
+  const auto& list = std::get<std::vector<SupportedFormat>>(formats);
+  if (list.empty()) throw StartupError("no supported format?!");
+  const SupportedFormat& first = list.front();
+  return {*device, AudioFormat{first.max_sample_rate, first.channels, first.sample_format}};
+}
+
+SidPlayer::SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds)
+    : SidPlayer(choose_default_output(), sidmodel, resampling, filter, buffer_seconds) {}

@@ -1,0 +1,61 @@
+#pragma once
+// The audio thread's end of the block hand-over, and the main loop's end.
+//
+// The main thread renders blocks and publishes them through the triple
+// buffer; the platform's audio thread plays them sample by sample through a
+// SampleFeed. At every block start the feed takes the newest block (the same
+// one again when none is new) and raises render_request; the main loop sees
+// the flag on its next pass and renders the next block. The two threads share
+// only the triple buffer and the two atomic cells: no lock, and nothing on the
+// audio side allocates or waits.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio_output.h"
+#include "engine/sid_player.h"
+#include "engine/triple_buffer.h"
+
+struct SampleFeed {
+  uint64_t position = 0;  // next index in `samples`; 0: the next call starts a block
+  TripleBufferReader<SampleBlock> block_reader;
+  std::vector<float> samples;  // a copy of the block being played
+  uint64_t last_index = 0;     // last index played before `position` returns to 0
+  std::shared_ptr<std::atomic<bool>> render_request;
+  uint8_t repeat = 0;    // how often the current sample has been given out
+  uint8_t channels = 1;  // each sample is given out this many times
+
+  // The next sample. The block's length comes with the block itself, so a
+  // block can never be played with another block's count.
+  float next_sample();
+};
+
+// A feed reading `reader`, with room for blocks of `block_capacity` samples.
+SampleFeed make_sample_feed(TripleBufferReader<SampleBlock> reader,
+                            std::shared_ptr<std::atomic<bool>> render_request, uint64_t block_capacity,
+                            uint8_t channels);
+
+// Sample conversions of the output formats, by saturating conversion.
+uint16_t sample_to_u16(float s);  // (s x 0.5 + 0.5) x 65535
+int16_t sample_to_i16(float s);   // s x 32767
+
+// Fills one device buffer of `slots` interleaved slots in `format` from the
+// feed. No lock, no allocation, no system call.
+void audio_callback(SampleFeed& feed, void* buffer, uint64_t slots, SampleFormat format);
+
+// The running output that SidPlayer::start_audio leaves in the player.
+struct AudioRun {
+  SampleFeed feed;
+  SampleFormat format = SampleFormat::F32;
+  AudioStream stream;
+};
+
+// Renders the next block and stores its count in block_len.
+uint64_t render_next_block(SidPlayer& player);
+
+// The main loop's half of the hand-over, once per pass: when the audio thread
+// has asked for a block, render it, store its count in block_len and clear
+// the request. Returns whether it rendered.
+bool serve_render_request(SidPlayer& player);

@@ -1,0 +1,19 @@
+#pragma once
+// Reading and writing the cells of a song position. A hand-edited project can
+// hold fewer positions, sequences or cells than the player addresses, and
+// negative sequence indices: such a cell does not exist, and these functions
+// say so instead of reaching outside the lists.
+
+#include <cstdint>
+
+#include "engine/track.h"
+
+// The note cell (or instrument cell) of `channel` at song position
+// `position`, step `step`; null when the song has no such cell.
+int8_t* note_cell(Track& track, uint32_t position, uint32_t channel, uint32_t step);
+const int8_t* note_cell(const Track& track, uint32_t position, uint32_t channel, uint32_t step);
+int8_t* patch_cell(Track& track, uint32_t position, uint32_t channel, uint32_t step);
+const int8_t* patch_cell(const Track& track, uint32_t position, uint32_t channel, uint32_t step);
+
+// The cell's value, -1 (empty) when it does not exist.
+inline int8_t cell_value(const int8_t* cell) { return cell ? *cell : int8_t{-1}; }
