@@ -1,0 +1,95 @@
+// The audio output on SDL2's audio subsystem. SDL runs each stream's
+// callback on a thread of its own.
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "engine/audio_output.h"
+
+namespace {
+
+std::optional<SampleFormat> sample_format(SDL_AudioFormat format) {
+  switch (format) {
+    case AUDIO_U16SYS: return SampleFormat::U16;
+    case AUDIO_S16SYS: return SampleFormat::I16;
+    case AUDIO_F32SYS: return SampleFormat::F32;
+    default: return std::nullopt;
+  }
+}
+
+SDL_AudioFormat sdl_format(SampleFormat format) {
+  switch (format) {
+    case SampleFormat::U16: return AUDIO_U16SYS;
+    case SampleFormat::I16: return AUDIO_S16SYS;
+    case SampleFormat::F32: break;
+  }
+  return AUDIO_F32SYS;
+}
+
+const char* device_name(const AudioDevice& device) {
+  return device.name.empty() ? nullptr : device.name.c_str();
+}
+
+// Frames per device buffer: about 21 ms at 48 kHz, well below a block.
+constexpr Uint16 BUFFER_FRAMES = 1024;
+
+}  // namespace
+
+std::optional<AudioDevice> audio_default_output_device() {
+  // Audio alone, so that a missing audio driver does not stop the video side.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
+  // -1 means the driver cannot list its devices; its default may still open.
+  if (SDL_GetNumAudioDevices(0) == 0) return std::nullopt;
+  return AudioDevice{};
+}
+
+std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(const AudioDevice& device) {
+  // SDL cannot list a device's formats: open it once with float samples,
+  // letting it change the rate and the channel count, and read what it gives.
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = BUFFER_FRAMES;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+      device_name(device), 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (id == 0) return std::string(SDL_GetError());
+  SDL_CloseAudioDevice(id);
+  std::vector<SupportedFormat> formats;
+  if (std::optional<SampleFormat> format = sample_format(have.format); format && have.freq > 0) {
+    const auto rate = static_cast<uint32_t>(have.freq);
+    formats.push_back({rate, rate, have.channels, *format});
+  }
+  return formats;
+}
+
+std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevice& device,
+                                                                 const AudioFormat& format, AudioFill fill,
+                                                                 void* user) {
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(format.sample_rate);
+  want.format = sdl_format(format.sample_format);
+  want.channels = static_cast<Uint8>(format.channels);
+  want.samples = BUFFER_FRAMES;
+  want.callback = fill;
+  want.userdata = user;
+  SDL_AudioSpec have{};
+  // No changes allowed: the callback writes exactly this format.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(device_name(device), 0, &want, &have, 0);
+  if (id == 0) return std::string(SDL_GetError());
+  return AudioStream{id};
+}
+
+std::optional<std::string> audio_play_stream(AudioStream stream) {
+  SDL_PauseAudioDevice(stream.id, 0);
+  if (SDL_GetAudioDeviceStatus(stream.id) != SDL_AUDIO_PLAYING) return std::string(SDL_GetError());
+  return std::nullopt;
+}
+
+void audio_close_stream(AudioStream stream) { SDL_CloseAudioDevice(stream.id); }
+
+void audio_report_stream_error(uint32_t stream_id) {
+  std::cerr << "an error occurred on stream " << stream_id << ": " << SDL_GetError() << '\n';
+}
