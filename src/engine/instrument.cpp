@@ -16,18 +16,23 @@ constexpr int RELEASE = 3;
 constexpr int LAST_NOTE = 95;
 
 // Hand-edited projects can hold rates above 15 and slots above 3: clamp
-// wherever they index a table.
+// wherever they index a table or fill a register nibble.
 uint8_t rate_index(uint8_t rate) { return std::min<uint8_t>(rate, 15); }
 uint8_t slot_index(uint8_t slot) { return std::min<uint8_t>(slot, 3); }
 
 // The note that an end of slot s plays, before it indexes NOTE_FREQ.
 int end_note(NoteMode mode, int played, int base) {
   switch (mode) {
-    case NoteMode::NoteIn: return played;
-    case NoteMode::Replace: return base;
-    case NoteMode::Add: return std::min(played + base, LAST_NOTE);
-    case NoteMode::Sub: return std::max(played - base, 0);
-    case NoteMode::Zero: break;
+    case NoteMode::NoteIn:
+      return played;
+    case NoteMode::Replace:
+      return base;
+    case NoteMode::Add:
+      return std::min(played + base, LAST_NOTE);
+    case NoteMode::Sub:
+      return std::max(played - base, 0);
+    case NoteMode::Zero:
+      break;
   }
   return 0;
 }
@@ -76,8 +81,10 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
         for (Oscillator& o : oscillators) o.reset();
       }
       adsr_state = ATTACK;
-      ad = static_cast<uint8_t>((attack << 4) | decay);
-      sr = static_cast<uint8_t>((sustain << 4) | release);
+      // Clamped like the table lookups below, so that the chip's envelope and
+      // the phase machine agree on a hand-edited rate above 15.
+      ad = static_cast<uint8_t>((rate_index(attack) << 4) | rate_index(decay));
+      sr = static_cast<uint8_t>((rate_index(sustain) << 4) | rate_index(release));
       started = true;
       if (export_mode) {
         out.flags |= WRITE_ENVELOPE;
@@ -100,7 +107,8 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
     auto release_condition = [&](int state) {
       if (hold_ticks == 0) return note < 0;
       switch (state) {
-        case ATTACK: return e >= hold_ticks;
+        case ATTACK:
+          return e >= hold_ticks;
         case DECAY: {
           const uint32_t ta = saturating_cast<uint32_t>(attack_secs * speed * FRAME_RATE);
           return static_cast<uint32_t>(e + ta) >= hold_ticks;
@@ -196,7 +204,8 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
       out.ad = started ? ad : 0;
       out.sr = started ? sr : 0;
       if (ended) {
-        out.flags = WRITE_ENVELOPE | WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
+        out.flags =
+            WRITE_ENVELOPE | WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
         out.control = 8;
         out.ad = 0;
         out.sr = 0;
