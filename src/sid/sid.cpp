@@ -1,43 +1,175 @@
+// Creating, configuring, resetting and writing the chip.
+
 #include "sid/sid.h"
 
-// Placeholder chip: keeps registers and sample pacing, outputs silence.
+#include <algorithm>
+#include <cmath>
+
+#include "sid/envelope.h"
+#include "sid/filter.h"
+#include "sid/mixer.h"
+#include "sid/model.h"
+#include "sid/oscillator.h"
+#include "sid/resampler.h"
+
+namespace {
+
+// PAL clock and the output rate a new chip starts with.
+constexpr double kDefaultClockHz = 985248.0;
+constexpr double kDefaultRateHz = 44100.0;
+
+// Output rates we band-limit and pace for; others are brought into this range.
+constexpr double kMinRateHz = 4000.0;
+constexpr double kMaxRateOfClock = 0.25;
+
+void power_on_voices(Sid& chip) {
+  for (SidVoice& v : chip.voices) {
+    v = SidVoice{};
+    v.noise = kNoiseStart;
+    v.noise_out = sid_noise_output(kNoiseStart);
+    v.env_state = kEnvRelease;
+    sid_envelope_period(v);
+  }
+}
+
+void write_voice(Sid& chip, SidVoice& v, uint8_t reg, uint8_t value) {
+  const uint8_t* r = &chip.registers[reg - reg % 7];
+  const bool test = r[4] & 0x08;
+  switch (reg % 7) {
+    case 0:
+    case 1:
+      v.freq = uint32_t(r[0]) | uint32_t(r[1]) << 8;
+      v.step = test ? 0 : v.freq;
+      break;
+    case 2:
+    case 3:
+      v.pw_reg = uint32_t(r[2]) | uint32_t(r[3] & 0x0F) << 8;
+      v.pw = test ? 0 : v.pw_reg;
+      break;
+    case 4: {
+      const bool old_gate = v.control & 0x01;
+      v.control = value;
+      sid_oscillator_control(v, value, chip.traits.dac_hold_cycles);
+      sid_envelope_gate(v, old_gate, value & 0x01);
+      break;
+    }
+    case 5:
+      sid_envelope_attack_decay(v, value);
+      break;
+    case 6:
+      sid_envelope_sustain_release(v, value);
+      break;
+  }
+}
+
+}  // namespace
 
 Sid sid_new(SidModel model) {
   Sid chip;
   chip.model = model;
+  chip.traits = model == SidModel::Mos6581 ? sid_traits_6581() : sid_traits_8580();
+  chip.filter_on = true;
+  chip.external_filter_on = true;
+  sid_set_sampling(chip, SidSampling::Fast, kDefaultClockHz, kDefaultRateHz);
+  sid_reset(chip);
   return chip;
 }
 
-void sid_set_sampling(Sid& chip, SidSampling, double clock_hz, double sample_rate_hz) {
+void sid_set_sampling(Sid& chip, SidSampling method, double clock_hz, double sample_rate_hz) {
+  if (!(clock_hz > 0.0)) clock_hz = kDefaultClockHz;
+  if (!(sample_rate_hz > 0.0)) sample_rate_hz = kDefaultRateHz;
+  sample_rate_hz = std::clamp(sample_rate_hz, kMinRateHz, clock_hz * kMaxRateOfClock);
+  chip.sampling = method;
   chip.clock_hz = clock_hz;
   chip.sample_rate_hz = sample_rate_hz;
-  chip.sample_phase = 0.0;
+  chip.sample_step = int64_t(std::llround(clock_hz / sample_rate_hz * 4294967296.0));
+  chip.next_sample = 0;
+  chip.last_out = 0.0;
+
+  // The fast method updates filter and output stage once per sample, the others every cycle.
+  const double update_hz = method == SidSampling::Fast ? sample_rate_hz : clock_hz;
+  chip.filter.rate_hz = update_hz;
+  sid_filter_update(chip);
+  sid_external_filter_update(chip, update_hz);
+
+  if (method == SidSampling::Resample || method == SidSampling::ResampleFast) {
+    sid_resampler_design(chip.resampler, clock_hz, sample_rate_hz, method == SidSampling::Resample);
+  } else {
+    chip.resampler = SidResampler{};
+  }
 }
 
-void sid_enable_filter(Sid&, bool) {}
-void sid_enable_external_filter(Sid&, bool) {}
+void sid_enable_filter(Sid& chip, bool on) {
+  chip.filter_on = on;
+  if (!on) {
+    chip.filter.ic1 = 0.0;
+    chip.filter.ic2 = 0.0;
+  }
+  sid_mixer_update(chip);
+}
+
+void sid_enable_external_filter(Sid& chip, bool on) {
+  chip.external_filter_on = on;
+  chip.external.lp = 0.0;
+  chip.external.hp = 0.0;
+}
 
 void sid_reset(Sid& chip) {
-  for (auto& r : chip.registers) r = 0;
+  std::fill(std::begin(chip.registers), std::end(chip.registers), uint8_t(0));
+  power_on_voices(chip);
+  const double rate_hz = chip.filter.rate_hz;
+  chip.filter = SidFilterState{};
+  chip.filter.rate_hz = rate_hz;
+  sid_filter_update(chip);
+  sid_mixer_update(chip);
+  chip.external.lp = 0.0;
+  chip.external.hp = 0.0;
+  chip.next_sample = 0;
+  chip.last_out = 0.0;
+  if (!chip.resampler.ring1.empty()) sid_resampler_clear(chip.resampler);
 }
 
 void sid_write(Sid& chip, uint8_t reg, uint8_t value) {
   if (chip.write_log) [[unlikely]]
     chip.write_log->push_back({reg, value});
-  if (reg < 25) chip.registers[reg] = value;
-}
-
-SidClockResult sid_clock(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity, uint32_t interleave) {
-  const double cycles_per_sample = chip.clock_hz / chip.sample_rate_hz;
-  uint32_t n = 0;
-  while (cycles > 0) {
-    chip.sample_phase += 1.0;
-    --cycles;
-    if (chip.sample_phase >= cycles_per_sample) {
-      chip.sample_phase -= cycles_per_sample;
-      buffer[n * interleave] = 0;
-      if (++n == capacity) break;
+  if (reg >= 25) return;
+  chip.registers[reg] = value;
+  if (reg < 21) {
+    write_voice(chip, chip.voices[reg / 7], reg, value);
+    return;
+  }
+  SidFilterState& f = chip.filter;
+  switch (reg) {
+    case 21:
+    case 22: {
+      const uint32_t cutoff = uint32_t(chip.registers[22]) << 3 | (chip.registers[21] & 7);
+      if (cutoff != f.cutoff) {
+        f.cutoff = cutoff;
+        sid_filter_update(chip);
+      }
+      break;
+    }
+    case 23: {
+      // Bit 3 routes the external audio input, which this chip has none of.
+      f.route = value & 0x07;
+      const uint32_t resonance = value >> 4;
+      if (resonance != f.resonance) {
+        f.resonance = resonance;
+        sid_filter_update(chip);
+      }
+      sid_mixer_update(chip);
+      break;
+    }
+    case 24: {
+      f.volume = value & 0x0F;
+      f.voice3_off = value & 0x80;
+      const uint32_t mode = (value >> 4) & 0x07;
+      if (mode != f.mode) {
+        f.mode = mode;
+        sid_filter_update(chip);
+      }
+      sid_mixer_update(chip);
+      break;
     }
   }
-  return {n, cycles};
 }

@@ -16,16 +16,110 @@ struct SidRegisterWrite {
   bool operator==(const SidRegisterWrite&) const = default;
 };
 
+// ---- Chip state. Only the emulator reads and writes these records; they are
+// ---- spelled out here because a chip is a plain value.
+
+// What differs between the two chip models; each model fills it in its own file.
+struct SidModelTraits {
+  double (*cutoff_hz)(uint32_t cutoff);  // 11-bit cutoff register -> filter cutoff in Hz
+  double damping[16];                    // 1/Q of the filter per resonance nibble
+  int32_t wave_zero;                     // waveform DAC value that gives no voltage
+  double mixer_dc;                       // DC at the mixer input (voice-sum units), scaled by volume
+  uint32_t dac_hold_cycles;              // how long the waveform DAC keeps a value with no waveform
+};
+
+struct SidVoice {
+  // Oscillator.
+  uint32_t acc = 0;       // 24-bit phase accumulator
+  uint32_t freq = 0;      // frequency register
+  uint32_t step = 0;      // added per cycle: freq, or 0 while the test bit holds the accumulator
+  uint32_t pw = 0;        // 12-bit pulse width; 0 while the test bit forces the pulse high
+  uint32_t pw_reg = 0;    // pulse width as written
+  uint32_t noise = 0;     // 23-bit noise shift register
+  uint32_t noise_out = 0; // its 12-bit waveform output
+  uint32_t wave_out = 0;  // last waveform DAC input (held when no waveform is selected)
+  uint32_t tri_mask = 0, saw_mask = 0, pulse_mask = 0, noise_mask = 0;  // 0xFFF when selected
+  uint32_t ring_mask = 0; // 0x800000 when ring modulation is on
+  uint32_t sync_mask = 0; // 0xFFFFFF when hard sync is on
+  bool any_wave = false;
+  uint8_t control = 0;
+  int64_t hold_left = 0;  // cycles the DAC still holds wave_out with no waveform selected
+
+  // Envelope generator.
+  uint32_t rate_counter = 0;  // 15-bit
+  uint32_t rate_period = 0;
+  uint32_t exp_counter = 0;
+  uint32_t exp_period = 1;
+  uint32_t level = 0;         // 8-bit envelope counter
+  uint32_t sustain_level = 0;
+  uint8_t env_state = 2;      // attack, decay/sustain, release
+  uint8_t attack = 0, decay = 0, release = 0;
+};
+
+struct SidFilterState {
+  uint32_t cutoff = 0;      // 11-bit register value
+  uint32_t resonance = 0;   // 4-bit
+  uint32_t route = 0;       // voice routing bits
+  uint32_t mode = 0;        // low/band/high bits
+  uint32_t volume = 0;
+  bool voice3_off = false;
+  // Discretised two-integrator loop (trapezoidal), substeps per update.
+  double a1 = 0, a2 = 0, a3 = 0, k = 0;
+  double mix_in = 0, mix_band = 0, mix_low = 0;  // mode sum as weights of input, band, low
+  uint32_t substeps = 1;
+  double ic1 = 0, ic2 = 0;  // integrator states
+  double rate_hz = 0;       // rate at which the loop is updated
+};
+
+struct SidExternalFilter {
+  double lp_coef = 0, hp_coef = 0;
+  double lp = 0, hp = 0;
+};
+
+// Two-stage band-limiting resampler: a decimating FIR at the chip clock,
+// then a polyphase windowed-sinc FIR to the output rate.
+struct SidResampler {
+  uint32_t decimation = 1;
+  uint32_t taps1 = 0;            // first-stage length
+  std::vector<float> fir1;       // first stage, reversed so it lines up with the history
+  uint32_t ring1_size = 0;       // power of two >= taps1
+  std::vector<float> ring1;      // cycle outputs, written twice so every window is contiguous
+  uint32_t pos1 = 0;
+  uint32_t phase1 = 0;           // cycles since the last intermediate sample
+  uint32_t taps2 = 0;            // second-stage length (multiple of 4)
+  uint32_t phases = 0;           // table rows per intermediate sample
+  bool interpolate_phase = true; // blend neighbouring rows (exact) or take the nearest (fast)
+  std::vector<float> fir2;       // (phases + 1) rows of taps2 coefficients
+  std::vector<float> ring2;      // intermediate samples, written twice
+  uint32_t ring2_size = 0;
+  uint32_t pos2 = 0;
+  int64_t next2 = 0;             // 32.32 intermediate samples until the next output sample
+  int64_t step2 = 0;             // 32.32 intermediate samples per output sample
+};
+
 struct Sid {
   SidModel model = SidModel::Mos8580;
   uint8_t registers[25] = {};
   // Tests attach a log to see every register write in order; null otherwise.
   std::vector<SidRegisterWrite>* write_log = nullptr;
 
-  // Emulation state (stub until the emulator lands): cycle-to-sample pacing.
+  SidModelTraits traits = {};
+  SidSampling sampling = SidSampling::Fast;
   double clock_hz = 985248.0;
   double sample_rate_hz = 44100.0;
-  double sample_phase = 0.0;
+  bool filter_on = true;
+  bool external_filter_on = true;
+
+  SidVoice voices[3];
+  SidFilterState filter;
+  SidExternalFilter external;
+  SidResampler resampler;
+  double out_scale = 0;     // volume x output gain
+  uint32_t route_mask[3] = {};   // ~0u for voices through the filter
+  uint32_t direct_mask[3] = {};  // ~0u for voices around the filter
+  int64_t next_sample = 0;  // 32.32 cycles until the next output sample
+  int64_t sample_step = 0;  // 32.32 cycles per output sample
+  double last_out = 0;      // output of the previous cycle (interpolation)
 };
 
 struct SidClockResult {

@@ -1,0 +1,49 @@
+#pragma once
+// The chip's state-variable filter and the board's output stage (private to the chip).
+
+#include <cmath>
+
+#include "sid/sid.h"
+
+// Recomputes the filter coefficients after a cutoff, resonance, mode or rate change.
+void sid_filter_update(Sid& chip);
+// Sets the output stage's coefficients for its update rate.
+void sid_external_filter_update(Sid& chip, double rate_hz);
+
+// One update of the two-integrator loop, discretised with the trapezoidal
+// rule (zero-delay feedback): stable for every cutoff below the update
+// rate's Nyquist frequency. Returns the mode-selected sum of the outputs.
+inline double sid_filter_step(SidFilterState& f, double in) {
+  const double v3 = in - f.ic2;
+  const double band = f.a1 * f.ic1 + f.a2 * v3;
+  const double low = f.ic2 + f.a2 * f.ic1 + f.a3 * v3;
+  f.ic1 = 2.0 * band - f.ic1;
+  f.ic2 = 2.0 * low - f.ic2;
+  return f.mix_in * in + f.mix_band * band + f.mix_low * low;
+}
+
+// One output sample of a sample-rate filter: the input is held over the
+// substeps that keep the cutoff well below the loop's own Nyquist frequency.
+inline double sid_filter_substeps(SidFilterState& f, double in) {
+  double out = sid_filter_step(f, in);
+  for (uint32_t s = 1; s < f.substeps; ++s) out = sid_filter_step(f, in);
+  return out;
+}
+
+// First-order low-pass and high-pass of the board's output stage.
+inline double sid_external_filter_step(SidExternalFilter& e, double in) {
+  e.lp += e.lp_coef * (in - e.lp);
+  e.hp += e.hp_coef * (e.lp - e.hp);
+  return e.lp - e.hp;
+}
+
+// States decaying towards zero would reach the slow denormal range; cut them off long before.
+inline void sid_flush_tiny(Sid& chip) {
+  auto flush = [](double& x) {
+    if (std::fabs(x) < 1e-20) x = 0.0;
+  };
+  flush(chip.filter.ic1);
+  flush(chip.filter.ic2);
+  flush(chip.external.lp);
+  flush(chip.external.hp);
+}

@@ -1,0 +1,59 @@
+// The MOS 6581: a strongly non-linear, non-monotonic cutoff curve, a waveform
+// DAC whose zero lies below mid-scale, and a mixer offset that makes volume
+// writes audible.
+
+#include <cmath>
+
+#include "sid/model.h"
+
+namespace {
+
+struct CurvePoint {
+  double reg;
+  double hz;
+};
+
+// Our 6581 curve, shaped like the measured ones: about 200 Hz at the bottom,
+// rising slowly and then steeply in log frequency to about 17.5 kHz at the
+// top, with the cutoff DAC's most significant bits weighing less than the
+// bits below them, so the curve drops at 511/512, 1023/1024 (about 6000 to
+// 4600 Hz, as measured) and 1535/1536. It lies between the two common
+// emulators' curves at every multiple of 256.
+constexpr CurvePoint kCurve[] = {
+    {0, 200},      {128, 290},    {256, 450},    {384, 720},    {511, 1150},   {512, 1080},
+    {640, 1800},   {768, 3000},   {896, 4400},   {1023, 6000},  {1024, 4600},  {1152, 7000},
+    {1280, 9500},  {1408, 11000}, {1535, 12450}, {1536, 12100}, {1664, 14000}, {1792, 15500},
+    {1920, 16600}, {2047, 17500},
+};
+
+// Between points the cutoff moves geometrically (straight in log frequency).
+double cutoff_6581(uint32_t cutoff) {
+  const double x = double(cutoff);
+  const int n = int(sizeof(kCurve) / sizeof(kCurve[0]));
+  int i = 0;
+  while (i + 2 < n && kCurve[i + 1].reg <= x) ++i;
+  const CurvePoint& a = kCurve[i];
+  const CurvePoint& b = kCurve[i + 1];
+  const double t = (x - a.reg) / (b.reg - a.reg);
+  return a.hz * std::pow(b.hz / a.hz, t);
+}
+
+// Resonance reaches higher Q than on the 8580: from about 0.7 to about 2.8.
+constexpr double kQMin = 0.707;
+constexpr double kQMax = 2.8;
+
+}  // namespace
+
+SidModelTraits sid_traits_6581() {
+  SidModelTraits t{};
+  t.cutoff_hz = cutoff_6581;
+  for (int r = 0; r < 16; ++r) t.damping[r] = 1.0 / kQMin + (1.0 / kQMax - 1.0 / kQMin) * r / 15.0;
+  // The 6581's waveform DAC gives no voltage at 0x600, below mid-scale, so a
+  // voice carries a DC offset that follows its envelope.
+  t.wave_zero = 0x600;
+  // Its mixer carries a large offset: volume writes alone are audible.
+  t.mixer_dc = 0.3 * 0x800 * 255;
+  // A waveform DAC left without waveform fades in about 180000 cycles.
+  t.dac_hold_cycles = 180000;
+  return t;
+}

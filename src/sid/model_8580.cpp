@@ -1,0 +1,32 @@
+// The MOS 8580: a near-linear, monotonic cutoff curve, a centred waveform DAC
+// and a tiny mixer offset.
+
+#include "sid/model.h"
+
+namespace {
+
+// Cutoff grows close to linearly, about 7 to 9 Hz per register step from a
+// few tens of Hz at 0 (we land between the two common emulators: 14.8 kHz at 2047).
+constexpr double kCutoffBaseHz = 30.0;
+constexpr double kCutoffHzPerStep = 7.2;
+
+double cutoff_8580(uint32_t cutoff) { return kCutoffBaseHz + kCutoffHzPerStep * double(cutoff); }
+
+// Q runs from about 0.7 at resonance 0 to about 1.7 at 15; 1/Q falls linearly.
+constexpr double kQMin = 0.707;
+constexpr double kQMax = 1.7;
+
+}  // namespace
+
+SidModelTraits sid_traits_8580() {
+  SidModelTraits t{};
+  t.cutoff_hz = cutoff_8580;
+  for (int r = 0; r < 16; ++r) t.damping[r] = 1.0 / kQMin + (1.0 / kQMax - 1.0 / kQMin) * r / 15.0;
+  // The 8580's waveform DAC is centred: its voices carry almost no DC.
+  t.wave_zero = 0x800;
+  // Its mixer offset is tiny, so volume writes alone are barely audible.
+  t.mixer_dc = 0.01 * 0x800 * 255;
+  // A waveform DAC left without waveform holds its value for several million cycles.
+  t.dac_hold_cycles = 4000000;
+  return t;
+}

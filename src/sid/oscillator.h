@@ -1,0 +1,124 @@
+#pragma once
+// Oscillators and waveform generators of the three voices (private to the chip).
+
+#include <cstdint>
+
+#include "sid/sid.h"
+
+// Voice v is hard-synced and ring-modulated by voice (v + 2) % 3: voice 1 by
+// voice 3, voice 2 by voice 1, voice 3 by voice 2.
+constexpr int sid_sync_source(int v) { return v == 0 ? 2 : v - 1; }
+
+// The noise register after power-on and while the test bit is held: we pick
+// 0x7FFFF8 and refill it at once when the test bit is set (real chips refill
+// it slowly).
+constexpr uint32_t kNoiseStart = 0x7FFFF8;
+
+// Noise output bits 11..4 are register bits 22, 20, 16, 13, 11, 7, 4, 2.
+inline uint32_t sid_noise_output(uint32_t r) {
+  return ((r >> 22) & 1) << 11 | ((r >> 20) & 1) << 10 | ((r >> 16) & 1) << 9 | ((r >> 13) & 1) << 8 |
+         ((r >> 11) & 1) << 7 | ((r >> 7) & 1) << 6 | ((r >> 4) & 1) << 5 | ((r >> 2) & 1) << 4;
+}
+
+// One shift of the 23-bit noise register: the new bit 0 is bit 22 XOR bit 17.
+inline void sid_noise_shift(SidVoice& v) {
+  const uint32_t bit = ((v.noise >> 22) ^ (v.noise >> 17)) & 1;
+  v.noise = ((v.noise << 1) | bit) & 0x7FFFFF;
+  v.noise_out = sid_noise_output(v.noise);
+}
+
+// One cycle of the three accumulators, with noise clocking (accumulator bit
+// 19 rising) and hard sync (the source's bit 23 rising resets the voice).
+inline void sid_oscillators_cycle(SidVoice* v) {
+  uint32_t rise[3];
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t old = v[i].acc;
+    const uint32_t now = (old + v[i].step) & 0xFFFFFF;
+    v[i].acc = now;
+    const uint32_t up = ~old & now;
+    rise[i] = up & 0x800000;
+    if (up & 0x80000) [[unlikely]]
+      sid_noise_shift(v[i]);
+  }
+  for (int i = 0; i < 3; ++i) v[i].acc &= ~(v[i].sync_mask & (0u - (rise[sid_sync_source(i)] >> 23)));
+}
+
+// Runs the three accumulators `n` cycles at once. Noise shifts as often as
+// bit 19 rose; a synced voice restarts where its source's bit 23 last rose.
+inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
+  uint64_t end[3];
+  int64_t since_rise[3];  // cycles since the last bit-23 rise, -1 for none
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t a = v[i].acc;
+    const uint64_t e = a + uint64_t(v[i].step) * n;
+    end[i] = e;
+    const uint64_t rises = ((e + 0x800000) >> 24) - ((a + 0x800000) >> 24);
+    since_rise[i] = -1;
+    if (rises != 0) {
+      const uint64_t last = (((e + 0x800000) >> 24) << 24) - 0x800000;
+      since_rise[i] = int64_t(n) - int64_t((last - a + v[i].step - 1) / v[i].step);
+    }
+    for (uint64_t s = ((e + 0x80000) >> 20) - ((a + 0x80000) >> 20); s != 0; --s) sid_noise_shift(v[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int64_t since = since_rise[sid_sync_source(i)];
+    if (v[i].sync_mask != 0 && since >= 0)
+      v[i].acc = uint32_t(uint64_t(v[i].step) * uint64_t(since)) & 0xFFFFFF;
+    else
+      v[i].acc = uint32_t(end[i]) & 0xFFFFFF;
+  }
+}
+
+// The 12-bit waveform DAC input of a voice. Combined waveforms are the
+// bitwise AND of the selected ones: an approximation of real chips, where
+// neighbouring bits pull each other low and noise drives the output to 0.
+// With no waveform selected the DAC keeps its last value.
+inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
+  const uint32_t acc = v.acc;
+  const uint32_t saw = acc >> 12;
+  // Triangle: bits 22..11 folded by bit 23 (ring modulation: bit 23 XOR the source's bit 23).
+  const uint32_t fold = ((acc ^ (source_acc & v.ring_mask)) >> 23) & 1;
+  const uint32_t tri = ((acc >> 11) ^ (0u - fold)) & 0xFFF;
+  const uint32_t pulse = (0u - uint32_t(saw >= v.pw)) & 0xFFF;
+  const uint32_t out =
+      (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) & (v.noise_out | ~v.noise_mask) & 0xFFF;
+  return v.any_wave ? out : v.wave_out;
+}
+
+// Counts down how long the DAC still holds its value with no waveform; after
+// that the value has leaked away and reads 0.
+inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {
+  for (int i = 0; i < 3; ++i) {
+    if (!v[i].any_wave && v[i].hold_left > 0) {
+      v[i].hold_left -= cycles;
+      if (v[i].hold_left <= 0) v[i].wave_out = 0;
+    }
+  }
+}
+
+// Applies a write of the control register (bits: 0 gate, 1 sync, 2 ring, 3
+// test, 4 triangle, 5 sawtooth, 6 pulse, 7 noise) to the oscillator.
+inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold_cycles) {
+  const bool test = value & 0x08;
+  v.sync_mask = (value & 0x02) ? 0xFFFFFF : 0;
+  v.ring_mask = (value & 0x04) ? 0x800000 : 0;
+  v.tri_mask = (value & 0x10) ? 0xFFF : 0;
+  v.saw_mask = (value & 0x20) ? 0xFFF : 0;
+  v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
+  v.noise_mask = (value & 0x80) ? 0xFFF : 0;
+  const bool any = (value & 0xF0) != 0;
+  if (v.any_wave && !any) v.hold_left = dac_hold_cycles;
+  v.any_wave = any;
+  if (test) {
+    // The test bit holds the accumulator at 0, forces the pulse high and
+    // refills the noise register.
+    v.acc = 0;
+    v.step = 0;
+    v.pw = 0;
+    v.noise = kNoiseStart;
+    v.noise_out = sid_noise_output(kNoiseStart);
+  } else {
+    v.step = v.freq;
+    v.pw = v.pw_reg;
+  }
+}

@@ -1,0 +1,261 @@
+// Oscillators, waveforms and envelope generators, pinned with small register scenarios.
+
+#include <gtest/gtest.h>
+
+#include "sid/signal.h"
+
+namespace {
+
+// A chip clocked cycle by cycle so the state can be read between cycles.
+struct ChipFixture : ::testing::Test {
+  Sid chip = make_chip(SidModel::Mos8580);
+  void run(uint32_t cycles) { render(chip, cycles); }
+  const SidVoice& voice(int v) const { return chip.voices[v]; }
+};
+
+uint32_t reference_noise_shift(uint32_t r) { return ((r << 1) | (((r >> 22) ^ (r >> 17)) & 1)) & 0x7FFFFF; }
+
+TEST(SidPitch, Register7493SoundsAt440_03Hz) {
+  Sid chip = make_chip(SidModel::Mos8580, SidSampling::Resample);
+  play(chip, 0, 7493, 0x10);
+  const auto samples = render_seconds(chip, 1.5);
+  const double hz = measure_pitch(tail(samples, 4410), 44100.0);
+  EXPECT_NEAR(hz, 440.03, 440.03 * 1e-4);
+}
+
+struct AttackCase {
+  int rate;
+  uint32_t period;
+};
+class SidAttack : public ChipFixture, public ::testing::WithParamInterface<AttackCase> {};
+
+TEST_P(SidAttack, StepsOncePerRatePeriod) {
+  const AttackCase c = GetParam();
+  sid_write(chip, 5, uint8_t(c.rate << 4));
+  sid_write(chip, 6, 0xF0);
+  sid_write(chip, 4, 0x01);
+  run(c.period - 1);
+  EXPECT_EQ(voice(0).level, 0u);
+  run(1);
+  EXPECT_EQ(voice(0).level, 1u);
+  run(c.period);
+  EXPECT_EQ(voice(0).level, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRates, SidAttack,
+                         ::testing::Values(AttackCase{0, 9}, AttackCase{1, 32}, AttackCase{2, 63},
+                                           AttackCase{3, 95}, AttackCase{4, 149}, AttackCase{5, 220},
+                                           AttackCase{6, 267}, AttackCase{7, 313}, AttackCase{8, 392},
+                                           AttackCase{9, 977}, AttackCase{10, 1954}, AttackCase{11, 3126},
+                                           AttackCase{12, 3907}, AttackCase{13, 11720}, AttackCase{14, 19532},
+                                           AttackCase{15, 31251}));
+
+TEST_F(ChipFixture, FullAttackAtRate0Takes2295Cycles) {
+  sid_write(chip, 5, 0x00);
+  sid_write(chip, 4, 0x01);
+  run(2294);
+  EXPECT_EQ(voice(0).level, 254u);
+  run(1);
+  EXPECT_EQ(voice(0).level, 255u);
+}
+
+TEST_F(ChipFixture, DecayStepsSlowDownExponentially) {
+  // Attack and decay at rate 0 (9 cycles), sustain 0: note the cycle at which
+  // each level is reached on the way down.
+  sid_write(chip, 5, 0x00);
+  sid_write(chip, 6, 0x00);
+  sid_write(chip, 4, 0x01);
+  std::vector<int64_t> reached(256, -1);
+  uint32_t last = 0;
+  for (int64_t t = 1; t < 20000 && !(last == 0 && reached[0] >= 0); ++t) {
+    run(1);
+    const uint32_t level = voice(0).level;
+    if (level != last && reached[255] >= 0) reached[level] = t;
+    if (level == 255 && reached[255] < 0) reached[255] = t;
+    last = level;
+  }
+  struct Step {
+    uint32_t from;
+    int64_t cycles;
+  };
+  // From level L the next step takes 9 x N cycles.
+  for (const Step s : {Step{255, 9}, Step{94, 9}, Step{93, 18}, Step{55, 18}, Step{54, 36}, Step{27, 36},
+                       Step{26, 72}, Step{15, 72}, Step{14, 144}, Step{7, 144}, Step{6, 270}, Step{1, 270}}) {
+    ASSERT_GE(reached[s.from], 0) << s.from;
+    EXPECT_EQ(reached[s.from - 1] - reached[s.from], s.cycles) << "from level " << s.from;
+  }
+}
+
+TEST_F(ChipFixture, DecayStopsAtSustainAndFollowsLoweredButNotRaisedSustain) {
+  sid_write(chip, 5, 0x00);
+  sid_write(chip, 6, 0x80);
+  sid_write(chip, 4, 0x01);
+  run(20000);
+  EXPECT_EQ(voice(0).level, 0x88u);
+  sid_write(chip, 6, 0x40);
+  run(20000);
+  EXPECT_EQ(voice(0).level, 0x44u);
+  // Above the level: equality is never met, so the level falls to 0.
+  sid_write(chip, 6, 0xA0);
+  run(40000);
+  EXPECT_EQ(voice(0).level, 0u);
+}
+
+TEST_F(ChipFixture, ReleaseFallsToZeroAndStays) {
+  sid_write(chip, 5, 0x00);
+  sid_write(chip, 6, 0xF0);
+  sid_write(chip, 4, 0x01);
+  run(3000);
+  EXPECT_EQ(voice(0).level, 255u);
+  sid_write(chip, 4, 0x00);
+  run(20000);
+  EXPECT_EQ(voice(0).level, 0u);
+  run(20000);
+  EXPECT_EQ(voice(0).level, 0u);
+}
+
+TEST_F(ChipFixture, PeriodWrittenBelowTheRateCounterWaitsForTheWrapAt2To15) {
+  sid_write(chip, 5, 0xF0);  // attack rate 15: 31251 cycles
+  sid_write(chip, 4, 0x01);
+  run(20000);
+  sid_write(chip, 5, 0x00);  // attack rate 0: 9 cycles, but the counter is past 9
+  const uint32_t wait = 32768 - 20000 + 9;
+  run(wait - 1);
+  EXPECT_EQ(voice(0).level, 0u);
+  run(1);
+  EXPECT_EQ(voice(0).level, 1u);
+  run(9);
+  EXPECT_EQ(voice(0).level, 2u);
+}
+
+TEST_F(ChipFixture, HardSyncResetsEachVoiceFromItsSource) {
+  // Voice v is synced by voice (v + 2) % 3: that source runs at 0x8000, so
+  // its bit 23 rises at cycle 256; every other voice runs at 0x1000.
+  for (int v = 0; v < 3; ++v) {
+    chip = make_chip(SidModel::Mos8580);
+    const int source = (v + 2) % 3;
+    for (int i = 0; i < 3; ++i) play(chip, i, i == source ? 0x8000 : 0x1000, 0x20);
+    sid_write(chip, uint8_t(7 * v + 4), 0x23);
+    run(300);
+    EXPECT_EQ(voice(v).acc, 44u * 0x1000) << "voice " << v;
+  }
+}
+
+TEST_F(ChipFixture, RingModulationFoldsTheTriangleWithTheSourceBit23) {
+  // After 3000 cycles at 0x1000 bit 23 is set; at 0x2000 it is clear.
+  struct Case {
+    bool ring;
+    uint16_t source_freq;
+    uint32_t wave;
+  };
+  for (int v = 0; v < 3; ++v) {
+    for (const Case c : {Case{false, 0x2000, 0x88F}, Case{true, 0x1000, 0x770}, Case{true, 0x2000, 0x88F}}) {
+      chip = make_chip(SidModel::Mos8580);
+      const int source = (v + 2) % 3;
+      for (int i = 0; i < 3; ++i) play(chip, i, i == source ? c.source_freq : 0x1000, 0x20);
+      sid_write(chip, uint8_t(7 * v + 4), c.ring ? 0x15 : 0x11);
+      run(3000);
+      EXPECT_EQ(voice(v).wave_out, c.wave) << "voice " << v << " ring " << c.ring;
+    }
+  }
+}
+
+TEST_F(ChipFixture, TestBitHoldsTheAccumulatorAndForcesPulseHigh) {
+  play(chip, 0, 0x1000, 0x40, 0xFFF);
+  run(100);
+  EXPECT_EQ(voice(0).wave_out, 0u);
+  sid_write(chip, 4, 0x49);
+  run(50);
+  EXPECT_EQ(voice(0).acc, 0u);
+  EXPECT_EQ(voice(0).wave_out, 0xFFFu);
+  sid_write(chip, 4, 0x41);
+  run(10);
+  EXPECT_EQ(voice(0).acc, 10u * 0x1000);
+}
+
+TEST_F(ChipFixture, NoiseShiftsOnEachRiseOfBit19) {
+  // At 0x1000, bit 19 first rises at cycle 128, then every 256 cycles.
+  play(chip, 0, 0x1000, 0x80);
+  uint32_t expected = voice(0).noise;
+  run(127);
+  EXPECT_EQ(voice(0).noise, expected);
+  for (int k = 0; k < 40; ++k) {
+    run(k == 0 ? 1 : 256);
+    expected = reference_noise_shift(expected);
+    ASSERT_EQ(voice(0).noise, expected) << "shift " << k;
+    const uint32_t r = expected;
+    const uint32_t out = ((r >> 22) & 1) << 11 | ((r >> 20) & 1) << 10 | ((r >> 16) & 1) << 9 |
+                         ((r >> 13) & 1) << 8 | ((r >> 11) & 1) << 7 | ((r >> 7) & 1) << 6 |
+                         ((r >> 4) & 1) << 5 | ((r >> 2) & 1) << 4;
+    ASSERT_EQ(voice(0).wave_out, out) << "shift " << k;
+  }
+}
+
+TEST_F(ChipFixture, PulseIsHighForAllButPulseWidthSteps) {
+  for (const uint32_t pw : {0x000u, 0x001u, 0x400u, 0x800u, 0xC00u, 0xFFFu}) {
+    chip = make_chip(SidModel::Mos8580);
+    play(chip, 0, 0x1000, 0x40, uint16_t(pw));
+    uint32_t high = 0;
+    for (int t = 0; t < 4096; ++t) {
+      run(1);
+      high += voice(0).wave_out == 0xFFF;
+    }
+    EXPECT_EQ(high, 4096 - pw) << "pulse width " << pw;
+  }
+}
+
+TEST_F(ChipFixture, DacHoldsItsValueWithNoWaveform) {
+  play(chip, 0, 0x1000, 0x20);
+  run(1000);
+  const uint32_t held = voice(0).wave_out;
+  EXPECT_NE(held, 0u);
+  sid_write(chip, 4, 0x01);
+  run(1000);
+  EXPECT_EQ(voice(0).wave_out, held);
+}
+
+TEST(SidRegisters, NumbersFrom25OnAreLoggedButIgnored) {
+  Sid chip = make_chip(SidModel::Mos6581);
+  std::vector<SidRegisterWrite> log;
+  chip.write_log = &log;
+  uint8_t before[25];
+  std::copy(std::begin(chip.registers), std::end(chip.registers), before);
+  sid_write(chip, 25, 0x12);
+  sid_write(chip, 255, 0x34);
+  EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(chip.registers)));
+  EXPECT_EQ(log, (std::vector<SidRegisterWrite>{{25, 0x12}, {255, 0x34}}));
+  render(chip, 1000);
+}
+
+TEST(SidReset, ReturnsToPowerOnAndKeepsModelSamplingAndSwitches) {
+  auto setup = [](Sid& c) {
+    sid_set_sampling(c, SidSampling::Resample, kPalClock, 48000.0);
+    sid_enable_filter(c, false);
+    sid_enable_external_filter(c, false);
+  };
+  Sid played = sid_new(SidModel::Mos6581);
+  setup(played);
+  sid_write(played, 23, 0xF1);
+  sid_write(played, 24, 0x1F);
+  play(played, 0, 0x1234, 0x80);
+  play(played, 1, 0x2345, 0x40, 0x321);
+  render(played, 50000);
+  sid_reset(played);
+  EXPECT_EQ(played.model, SidModel::Mos6581);
+  EXPECT_EQ(played.sampling, SidSampling::Resample);
+  EXPECT_EQ(played.sample_rate_hz, 48000.0);
+  EXPECT_FALSE(played.filter_on);
+  EXPECT_FALSE(played.external_filter_on);
+  for (uint8_t r : played.registers) EXPECT_EQ(r, 0);
+
+  // From here on it sounds exactly like a fresh chip set up the same way.
+  Sid fresh = sid_new(SidModel::Mos6581);
+  setup(fresh);
+  for (Sid* c : {&played, &fresh}) {
+    sid_write(*c, 24, 0x0F);
+    play(*c, 2, 0x1800, 0x50, 0x600);
+  }
+  EXPECT_EQ(render(played, 30000), render(fresh, 30000));
+}
+
+}  // namespace

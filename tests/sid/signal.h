@@ -1,0 +1,120 @@
+#pragma once
+// Rendering and measuring helpers for the chip tests.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "sid/sid.h"
+
+constexpr double kPalClock = 985248.0;
+
+// A chip of `model` at `rate` with volume 15 and nothing routed to the filter.
+inline Sid make_chip(SidModel model, SidSampling method = SidSampling::Interpolate, double rate = 44100.0) {
+  Sid chip = sid_new(model);
+  sid_set_sampling(chip, method, kPalClock, rate);
+  sid_write(chip, 24, 0x0F);
+  return chip;
+}
+
+// Voice v (0..2) playing `wave` (control bits 4..7) at `freq` with instant
+// attack and full sustain.
+inline void play(Sid& chip, int v, uint16_t freq, uint8_t wave, uint16_t pulse_width = 0x800) {
+  const uint8_t r = uint8_t(7 * v);
+  sid_write(chip, r + 0, freq & 0xFF);
+  sid_write(chip, r + 1, freq >> 8);
+  sid_write(chip, r + 2, pulse_width & 0xFF);
+  sid_write(chip, r + 3, pulse_width >> 8);
+  sid_write(chip, r + 5, 0x00);
+  sid_write(chip, r + 6, 0xF0);
+  sid_write(chip, r + 4, uint8_t(wave | 0x01));
+}
+
+// Runs the chip for `cycles` and returns every sample it gave.
+inline std::vector<int16_t> render(Sid& chip, uint32_t cycles) {
+  std::vector<int16_t> out;
+  std::vector<int16_t> buf(4096);
+  while (cycles > 0) {
+    const SidClockResult r = sid_clock(chip, cycles, buf.data(), uint32_t(buf.size()), 1);
+    out.insert(out.end(), buf.begin(), buf.begin() + r.samples);
+    cycles = r.cycles_left;
+  }
+  return out;
+}
+
+inline std::vector<int16_t> render_seconds(Sid& chip, double seconds) {
+  return render(chip, uint32_t(seconds * kPalClock));
+}
+
+inline std::vector<double> tail(const std::vector<int16_t>& s, size_t skip) {
+  return std::vector<double>(s.begin() + std::min(skip, s.size()), s.end());
+}
+
+inline double mean(const std::vector<double>& x) {
+  double sum = 0;
+  for (double v : x) sum += v;
+  return x.empty() ? 0.0 : sum / double(x.size());
+}
+
+// RMS around the mean, in dB (re 1).
+inline double ac_level_db(const std::vector<double>& x) {
+  const double m = mean(x);
+  double sum = 0;
+  for (double v : x) sum += (v - m) * (v - m);
+  return 10.0 * std::log10(sum / double(x.size()) + 1e-30);
+}
+
+// Frequency from the rising crossings of the mean, each placed by linear
+// interpolation between its two samples.
+inline double measure_pitch(const std::vector<double>& x, double rate) {
+  const double m = mean(x);
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (size_t i = 1; i < x.size(); ++i) {
+    const double a = x[i - 1] - m, b = x[i] - m;
+    if (a < 0 && b >= 0) {
+      const double t = double(i - 1) + a / (a - b);
+      if (crossings == 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0.0;
+  return (crossings - 1) / (last - first) * rate;
+}
+
+// Magnitude spectrum (dB re full scale of the windowed sum) of the first
+// power-of-two samples of x, 4-term Blackman-Harris window.
+inline std::vector<double> spectrum_db(const std::vector<double>& x, size_t n) {
+  const double pi = 3.14159265358979323846;
+  std::vector<std::complex<double>> a(n);
+  const double m = mean(x);
+  for (size_t i = 0; i < n; ++i) {
+    const double t = 2.0 * pi * double(i) / double(n);
+    const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+    a[i] = (x[i] - m) * w;
+  }
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> wl = std::polar(1.0, -2.0 * pi / double(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w = 1.0;
+      for (size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        w *= wl;
+      }
+    }
+  }
+  std::vector<double> db(n / 2);
+  for (size_t i = 0; i < n / 2; ++i) db[i] = 20.0 * std::log10(std::abs(a[i]) + 1e-12);
+  return db;
+}
