@@ -1,0 +1,76 @@
+#pragma once
+// Shared by the export tests: a player without an audio device, a private
+// working folder (the export writes to "./ctk"), and an export run whose
+// console output is captured.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/sid_player.h"
+
+namespace export_test {
+
+inline std::unique_ptr<SidPlayer> make_player() {
+  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, 1, 0, true, 0.2);
+}
+
+// Makes a fresh folder the working folder for the object's lifetime.
+class WorkingFolder {
+ public:
+  WorkingFolder() : old_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chiptrek-export-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~WorkingFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+  std::filesystem::path path_;
+};
+
+struct ExportRun {
+  std::optional<ErrorText> error;
+  std::string out;  // standard output
+  std::string err;  // error stream
+};
+
+inline ExportRun run_export(SidPlayer& player) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ExportRun run;
+  run.error = player.export_asm();
+  run.err = testing::internal::GetCapturedStderr();
+  run.out = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+// Bytes of the tick record that begins with `flags`.
+inline size_t record_size(uint8_t flags) {
+  return 1 + ((flags & 0x10) ? 2 : 0) + ((flags & 0x01) ? 1 : 0) + ((flags & 0x02) ? 1 : 0) +
+         ((flags & 0x04) ? 2 : 0) + ((flags & 0x08) ? 1 : 0);
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace export_test
