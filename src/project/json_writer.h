@@ -1,0 +1,26 @@
+#pragma once
+// Compact JSON text: the pieces the project files are made of, appended to
+// one growing buffer. Nothing here can fail; the caller writes the buffer out.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A JSON string: escapes for the double quote, the backslash and every byte
+// below 0x20; all other bytes (UTF-8 included) unchanged.
+void json_write_string(std::string& out, std::string_view text);
+
+// Decimal digits, with "-" before a negative value.
+void json_write_u64(std::string& out, uint64_t value);
+void json_write_i64(std::string& out, int64_t value);
+
+void json_write_bool(std::string& out, bool value);
+
+// The number text of a 64-bit float: `null` for NaN and infinities; otherwise
+// its shortest round-trip digits laid out as "70.0", "0.00001", "1e16",
+// "1.5e-7" (a whole number below 10^16 keeps ".0"; exponents outside -5..16
+// use the e form).
+void json_write_f64(std::string& out, double value);
+
+// The same text as a string ("1.0", "300.5"), for messages.
+std::string json_f64_text(double value);

@@ -1,0 +1,52 @@
+#pragma once
+// The project folder "./ctk/<name>/" and its three files: "instruments.json"
+// (the instrument bank), "track.json" (the song) and "project.json" (the
+// settings). SidPlayer::save_project and SidPlayer::load_project are built
+// from the pieces below.
+//
+// The save writes all three texts to temporary files in the folder and only
+// then renames each over its old file, so a failure while writing leaves the
+// old project as it was (a failure between two renames can still leave some
+// files new and some old). The load reads and checks all three files before
+// it changes anything in the player.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/sid_player.h"
+#include "project/project_json.h"
+
+inline constexpr std::string_view INSTRUMENTS_FILE = "instruments.json";
+inline constexpr std::string_view TRACK_FILE = "track.json";
+inline constexpr std::string_view PROJECT_FILE = "project.json";
+
+// "./ctk/" followed by the name, unchanged.
+std::string project_folder(std::string_view name);
+
+// The settings record of the player, as "project.json" holds it.
+ProjectData project_data_of(const SidPlayer& player);
+
+// Everything a load moves into the player.
+struct LoadedProject {
+  std::vector<InstrumentBank> instruments;
+  Track track;
+  ProjectData data;
+};
+
+// Each file read whole through a window of 8192 bytes: its value, or the error
+// text naming the file.
+std::variant<std::vector<InstrumentBank>, ErrorText> read_instruments_file(const std::string& path);
+std::variant<Track, ErrorText> read_track_file(const std::string& path);
+std::variant<ProjectData, ErrorText> read_project_data_file(const std::string& path);
+
+// Refuses settings that the program cannot run with: a name that would lead
+// out of "./ctk" (the export writes under it), player_speed 0 and
+// tick_scale 0 (both are divisors). `path` is the file named in the message.
+std::optional<ErrorText> check_project_data(const ProjectData& data, std::string_view path);
+
+// Moves a read and checked project into the player and recomputes the
+// timing from player_speed and bpm. Nothing else in the player changes.
+void apply_loaded_project(SidPlayer& player, LoadedProject&& project);

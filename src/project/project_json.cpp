@@ -1,0 +1,450 @@
+#include "project/project_json.h"
+
+#include <array>
+#include <limits>
+#include <string>
+
+#include "project/json_writer.h"
+
+namespace {
+
+// Field names in declaration order: the keys of the object form and the
+// order of the array form.
+constexpr std::string_view PROJECT_DATA_FIELDS[] = {
+    "name", "player_speed", "bpm", "tick_scale", "export_quantsize", "start_pattern", "end_pattern"};
+constexpr std::string_view TRACK_FIELDS[] = {"patterns", "patch_patterns", "sequences", "patches"};
+constexpr std::string_view INSTRUMENT_FIELDS[] = {
+    "current_note", "note_start_tick", "playing",  "adsr_state",   "attack",       "decay",
+    "sustain",      "hold",            "release",  "osc_map",      "osc_hold",     "base_a",
+    "mode_a",       "base_b",          "mode_b",   "vibrato",      "wave_a",       "wave_b",
+    "pulsewidth_a", "pulsewidth_b",    "oscillators", "osc_reset"};
+constexpr std::string_view OSCILLATOR_FIELDS[] = {"waveform", "frequency", "phase_offset", "ratio",
+                                                  "oneshot",  "ticks",     "x",            "y"};
+
+// Variant names in the order of their values.
+constexpr std::string_view NOTE_MODE_NAMES[] = {"Zero", "NoteIn", "Replace", "Add", "Sub"};
+constexpr std::string_view WAVEFORM_NAMES[] = {"Triangle", "Saw", "Rect", "Noise", "InverseSaw", "Sinus"};
+
+template <size_t N>
+std::optional<int> find_name(const std::string_view (&names)[N], std::string_view key, size_t hint = 0) {
+  // Members usually come in declaration order: try the one after the last.
+  for (size_t k = 0; k < N; ++k) {
+    const size_t i = (hint + k) % N;
+    if (names[i] == key) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- writing
+
+// "{" or ",", then the key of field i and the colon.
+template <size_t N>
+void member(std::string& out, const std::string_view (&fields)[N], size_t i) {
+  out.push_back(i == 0 ? '{' : ',');
+  out.push_back('"');
+  out.append(fields[i]);
+  out.append("\":");
+}
+
+void write_value(std::string& out, uint8_t v) { json_write_u64(out, v); }
+void write_value(std::string& out, uint16_t v) { json_write_u64(out, v); }
+void write_value(std::string& out, uint32_t v) { json_write_u64(out, v); }
+void write_value(std::string& out, int8_t v) { json_write_i64(out, v); }
+void write_value(std::string& out, int16_t v) { json_write_i64(out, v); }
+void write_value(std::string& out, bool v) { json_write_bool(out, v); }
+void write_value(std::string& out, double v) { json_write_f64(out, v); }
+void write_value(std::string& out, NoteMode v) { write_json_note_mode(out, v); }
+void write_value(std::string& out, const Oscillator& v) { write_json_oscillator(out, v); }
+void write_value(std::string& out, const Instrument& v) { write_json_instrument(out, v); }
+
+template <class T, size_t N>
+void write_value(std::string& out, const std::array<T, N>& v);
+template <class T>
+void write_value(std::string& out, const std::vector<T>& v);
+
+template <class T>
+void write_elements(std::string& out, const T* first, size_t count) {
+  out.push_back('[');
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_back(',');
+    write_value(out, first[i]);
+  }
+  out.push_back(']');
+}
+
+template <class T, size_t N>
+void write_value(std::string& out, const std::array<T, N>& v) {
+  write_elements(out, v.data(), N);
+}
+
+template <class T>
+void write_value(std::string& out, const std::vector<T>& v) {
+  write_elements(out, v.data(), v.size());
+}
+
+// ---------------------------------------------------------------- reading
+
+[[noreturn]] void fail_expected(JsonReader& r, std::string what, std::string_view expected) {
+  r.fail(std::move(what) + ", expected " + std::string(expected));
+}
+
+template <class T>
+T read_integer(JsonReader& r, std::string_view type) {
+  const JsonNumber n = r.number_value(type);
+  switch (n.kind) {
+    case JsonNumberKind::Unsigned:
+      if (n.u <= static_cast<uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(n.u);
+      break;
+    case JsonNumberKind::Negative:
+      if (n.i >= static_cast<int64_t>(std::numeric_limits<T>::min())) return static_cast<T>(n.i);
+      break;
+    case JsonNumberKind::Float: fail_expected(r, "invalid type: " + n.found_text(), type);
+  }
+  fail_expected(r, "invalid value: " + n.found_text(), type);
+}
+
+void read_value(JsonReader& r, uint8_t& v) { v = read_integer<uint8_t>(r, "u8"); }
+void read_value(JsonReader& r, uint16_t& v) { v = read_integer<uint16_t>(r, "u16"); }
+void read_value(JsonReader& r, uint32_t& v) { v = read_integer<uint32_t>(r, "u32"); }
+void read_value(JsonReader& r, int8_t& v) { v = read_integer<int8_t>(r, "i8"); }
+void read_value(JsonReader& r, int16_t& v) { v = read_integer<int16_t>(r, "i16"); }
+void read_value(JsonReader& r, double& v) { v = r.number_value("f64").as_f64(); }
+
+void read_value(JsonReader& r, bool& v) {
+  const int c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != 't' && c != 'f') r.fail_invalid_type("a boolean");
+  r.discard();
+  r.parse_literal_rest(c == 't' ? "rue" : "alse");
+  v = c == 't';
+}
+
+void read_value(JsonReader& r, std::string& v) {
+  const int c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != '"') r.fail_invalid_type("a string");
+  v = r.parse_string();
+}
+
+void read_value(JsonReader& r, NoteMode& v) { v = read_json_note_mode(r); }
+void read_value(JsonReader& r, Waveform& v) { v = read_json_waveform(r); }
+void read_value(JsonReader& r, Oscillator& v) { v = read_json_oscillator(r); }
+void read_value(JsonReader& r, Instrument& v);
+template <class T, size_t N>
+void read_value(JsonReader& r, std::array<T, N>& v);
+template <class T>
+void read_value(JsonReader& r, std::vector<T>& v);
+
+// The opening bracket of an array where `expected` is wanted.
+void open_array(JsonReader& r, std::string_view expected) {
+  const int c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != '[') r.fail_invalid_type(expected);
+  r.discard();
+}
+
+template <class T, size_t N>
+void read_value(JsonReader& r, std::array<T, N>& v) {
+  static const std::string expected = "an array of length " + std::to_string(N);
+  open_array(r, expected);
+  bool first = true;
+  for (size_t i = 0; i < N; ++i) {
+    if (!r.array_has_next(first)) fail_expected(r, "invalid length " + std::to_string(i), expected);
+    read_value(r, v[i]);
+  }
+  r.end_array();
+}
+
+template <class T>
+void read_value(JsonReader& r, std::vector<T>& v) {
+  open_array(r, "a sequence");
+  v.clear();
+  bool first = true;
+  while (r.array_has_next(first)) read_value(r, v.emplace_back());
+  r.end_array();
+}
+
+// A record: an object of its members in any order (unknown ones skipped), or
+// an array of its field values in declaration order. read_field(i) reads the
+// value of field i.
+template <size_t N, class ReadField>
+void read_record(JsonReader& r, const std::string_view (&fields)[N], std::string_view expecting,
+                 std::string_view expecting_array, ReadField&& read_field) {
+  static_assert(N <= 32);
+  const int c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c == '[') {
+    r.discard();
+    bool first = true;
+    for (size_t i = 0; i < N; ++i) {
+      if (!r.array_has_next(first)) fail_expected(r, "invalid length " + std::to_string(i), expecting_array);
+      read_field(i);
+    }
+    r.end_array();
+    return;
+  }
+  if (c != '{') r.fail_invalid_type(expecting);
+  r.discard();
+
+  uint32_t seen = 0;
+  size_t hint = 0;
+  bool first = true;
+  while (r.object_has_next_key(first)) {
+    const std::optional<int> field = find_name(fields, r.parse_string(), hint);
+    if (!field) {
+      r.parse_colon();
+      r.skip_value();
+      continue;
+    }
+    const auto i = static_cast<size_t>(*field);
+    if (seen >> i & 1) {
+      // Refused at the key; the position is that of the first byte after it
+      // (past whitespace), which has been looked at by then. A read error
+      // there changes nothing: the duplicate is what is reported.
+      try {
+        r.skip_whitespace();
+      } catch (const JsonReadError&) {
+      }
+      r.fail("duplicate field `" + std::string(fields[i]) + "`");
+    }
+    seen |= uint32_t{1} << i;
+    hint = i + 1;
+    r.parse_colon();
+    read_field(i);
+  }
+  for (size_t i = 0; i < N; ++i) {
+    if (!(seen >> i & 1)) r.fail("missing field `" + std::string(fields[i]) + "`");
+  }
+  r.end_object();
+}
+
+void read_value(JsonReader& r, Instrument& v) {
+  read_record(r, INSTRUMENT_FIELDS, json_expecting_instrument, json_expecting_instrument_array,
+              [&](size_t i) {
+                switch (i) {
+                  case 0: read_value(r, v.current_note); break;
+                  case 1: read_value(r, v.note_start_tick); break;
+                  case 2: read_value(r, v.playing); break;
+                  case 3: read_value(r, v.adsr_state); break;
+                  case 4: read_value(r, v.attack); break;
+                  case 5: read_value(r, v.decay); break;
+                  case 6: read_value(r, v.sustain); break;
+                  case 7: read_value(r, v.hold); break;
+                  case 8: read_value(r, v.release); break;
+                  case 9: read_value(r, v.osc_map); break;
+                  case 10: read_value(r, v.osc_hold); break;
+                  case 11: read_value(r, v.base_a); break;
+                  case 12: read_value(r, v.mode_a); break;
+                  case 13: read_value(r, v.base_b); break;
+                  case 14: read_value(r, v.mode_b); break;
+                  case 15: read_value(r, v.vibrato); break;
+                  case 16: read_value(r, v.wave_a); break;
+                  case 17: read_value(r, v.wave_b); break;
+                  case 18: read_value(r, v.pulsewidth_a); break;
+                  case 19: read_value(r, v.pulsewidth_b); break;
+                  case 20: read_value(r, v.oscillators); break;
+                  case 21: read_value(r, v.osc_reset); break;
+                }
+              });
+}
+
+// A variant: its name as a string, or {"Name":null}.
+template <class E, size_t N>
+E read_variant(JsonReader& r, const std::string_view (&names)[N]) {
+  const auto name_value = [&] {
+    const std::string_view name = r.parse_string();
+    if (const std::optional<int> i = find_name(names, name)) return static_cast<E>(*i);
+    std::string message = "unknown variant `" + std::string(name) + "`, expected one of ";
+    for (size_t i = 0; i < N; ++i) {
+      if (i > 0) message += ", ";
+      message += "`" + std::string(names[i]) + "`";
+    }
+    r.fail(std::move(message));
+  };
+  int c = r.skip_whitespace();
+  if (c == '"') return name_value();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != '{') r.fail("expected value");
+  r.discard();
+  c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != '"') r.fail_invalid_type("variant identifier");
+  const E value = name_value();
+  r.parse_colon();
+  c = r.skip_whitespace();
+  if (c < 0) r.fail("EOF while parsing a value");
+  if (c != 'n') r.fail_invalid_type("unit");
+  r.discard();
+  r.parse_literal_rest("ull");
+  c = r.skip_whitespace();
+  if (c == '}') {
+    r.discard();
+    return value;
+  }
+  if (c < 0) r.fail("EOF while parsing an object");
+  r.fail("expected value");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writers
+
+void write_json_note_mode(std::string& out, NoteMode mode) {
+  json_write_string(out, NOTE_MODE_NAMES[static_cast<size_t>(mode)]);
+}
+
+void write_json_waveform(std::string& out, Waveform waveform) {
+  json_write_string(out, WAVEFORM_NAMES[static_cast<size_t>(waveform)]);
+}
+
+void write_json_oscillator(std::string& out, const Oscillator& o) {
+  const auto& f = OSCILLATOR_FIELDS;
+  member(out, f, 0), write_json_waveform(out, o.waveform);
+  member(out, f, 1), write_value(out, o.frequency);
+  member(out, f, 2), write_value(out, o.phase_offset);
+  member(out, f, 3), write_value(out, o.ratio);
+  member(out, f, 4), write_value(out, o.oneshot);
+  member(out, f, 5), write_value(out, o.ticks);
+  member(out, f, 6), write_value(out, o.x);
+  member(out, f, 7), write_value(out, o.y);
+  out.push_back('}');
+}
+
+void write_json_instrument(std::string& out, const Instrument& in) {
+  const auto& f = INSTRUMENT_FIELDS;
+  member(out, f, 0), write_value(out, in.current_note);
+  member(out, f, 1), write_value(out, in.note_start_tick);
+  member(out, f, 2), write_value(out, in.playing);
+  member(out, f, 3), write_value(out, in.adsr_state);
+  member(out, f, 4), write_value(out, in.attack);
+  member(out, f, 5), write_value(out, in.decay);
+  member(out, f, 6), write_value(out, in.sustain);
+  member(out, f, 7), write_value(out, in.hold);
+  member(out, f, 8), write_value(out, in.release);
+  member(out, f, 9), write_value(out, in.osc_map);
+  member(out, f, 10), write_value(out, in.osc_hold);
+  member(out, f, 11), write_value(out, in.base_a);
+  member(out, f, 12), write_value(out, in.mode_a);
+  member(out, f, 13), write_value(out, in.base_b);
+  member(out, f, 14), write_value(out, in.mode_b);
+  member(out, f, 15), write_value(out, in.vibrato);
+  member(out, f, 16), write_value(out, in.wave_a);
+  member(out, f, 17), write_value(out, in.wave_b);
+  member(out, f, 18), write_value(out, in.pulsewidth_a);
+  member(out, f, 19), write_value(out, in.pulsewidth_b);
+  member(out, f, 20), write_value(out, in.oscillators);
+  member(out, f, 21), write_value(out, in.osc_reset);
+  out.push_back('}');
+}
+
+void write_json_instrument_bank(std::string& out, const std::vector<InstrumentBank>& banks) {
+  write_value(out, banks);
+}
+
+void write_json_track(std::string& out, const Track& t) {
+  const auto& f = TRACK_FIELDS;
+  member(out, f, 0), write_value(out, t.patterns);
+  member(out, f, 1), write_value(out, t.patch_patterns);
+  member(out, f, 2), write_value(out, t.sequences);
+  member(out, f, 3), write_value(out, t.patches);
+  out.push_back('}');
+}
+
+void write_json_project_data(std::string& out, const ProjectData& d) {
+  const auto& f = PROJECT_DATA_FIELDS;
+  member(out, f, 0), json_write_string(out, d.name);
+  member(out, f, 1), write_value(out, d.player_speed);
+  member(out, f, 2), write_value(out, d.bpm);
+  member(out, f, 3), write_value(out, d.tick_scale);
+  member(out, f, 4), write_value(out, d.export_quantsize);
+  member(out, f, 5), write_value(out, d.start_pattern);
+  member(out, f, 6), write_value(out, d.end_pattern);
+  out.push_back('}');
+}
+
+// ---------------------------------------------------------------- readers
+
+std::vector<InstrumentBank> read_json_instrument_bank(JsonReader& reader) {
+  std::vector<InstrumentBank> banks;
+  read_value(reader, banks);
+  return banks;
+}
+
+InstrumentBank read_json_instrument_array16(JsonReader& reader) {
+  InstrumentBank bank;
+  read_value(reader, bank);
+  return bank;
+}
+
+Track read_json_track(JsonReader& r) {
+  Track t;
+  read_record(r, TRACK_FIELDS, json_expecting_track, json_expecting_track_array, [&](size_t i) {
+    switch (i) {
+      case 0: read_value(r, t.patterns); break;
+      case 1: read_value(r, t.patch_patterns); break;
+      case 2: read_value(r, t.sequences); break;
+      case 3: read_value(r, t.patches); break;
+    }
+  });
+  return t;
+}
+
+ProjectData read_json_project_data(JsonReader& r) {
+  ProjectData d;
+  read_record(r, PROJECT_DATA_FIELDS, json_expecting_project_data, json_expecting_project_data_array,
+              [&](size_t i) {
+                switch (i) {
+                  case 0: read_value(r, d.name); break;
+                  case 1: read_value(r, d.player_speed); break;
+                  case 2: read_value(r, d.bpm); break;
+                  case 3: read_value(r, d.tick_scale); break;
+                  case 4: read_value(r, d.export_quantsize); break;
+                  case 5: read_value(r, d.start_pattern); break;
+                  case 6: read_value(r, d.end_pattern); break;
+                }
+              });
+  return d;
+}
+
+Instrument read_json_instrument(JsonReader& reader) {
+  Instrument in;
+  read_value(reader, in);
+  return in;
+}
+
+Oscillator read_json_oscillator(JsonReader& r) {
+  Oscillator o;
+  read_record(r, OSCILLATOR_FIELDS, json_expecting_oscillator, json_expecting_oscillator_array,
+              [&](size_t i) {
+                switch (i) {
+                  case 0: read_value(r, o.waveform); break;
+                  case 1: read_value(r, o.frequency); break;
+                  case 2: read_value(r, o.phase_offset); break;
+                  case 3: read_value(r, o.ratio); break;
+                  case 4: read_value(r, o.oneshot); break;
+                  case 5: read_value(r, o.ticks); break;
+                  case 6: read_value(r, o.x); break;
+                  case 7: read_value(r, o.y); break;
+                }
+              });
+  return o;
+}
+
+NoteMode read_json_note_mode(JsonReader& reader) { return read_variant<NoteMode>(reader, NOTE_MODE_NAMES); }
+
+Waveform read_json_waveform(JsonReader& reader) { return read_variant<Waveform>(reader, WAVEFORM_NAMES); }
+
+std::optional<int> json_key_project_data(std::string_view key) { return find_name(PROJECT_DATA_FIELDS, key); }
+std::optional<int> json_key_track(std::string_view key) { return find_name(TRACK_FIELDS, key); }
+std::optional<int> json_key_instrument(std::string_view key) { return find_name(INSTRUMENT_FIELDS, key); }
+std::optional<int> json_key_oscillator(std::string_view key) { return find_name(OSCILLATOR_FIELDS, key); }
+
+std::optional<NoteMode> json_variant_note_mode(std::string_view name) {
+  const std::optional<int> i = find_name(NOTE_MODE_NAMES, name);
+  return i ? std::optional(static_cast<NoteMode>(*i)) : std::nullopt;
+}
+
+std::optional<Waveform> json_variant_waveform(std::string_view name) {
+  const std::optional<int> i = find_name(WAVEFORM_NAMES, name);
+  return i ? std::optional(static_cast<Waveform>(*i)) : std::nullopt;
+}
