@@ -112,7 +112,8 @@ std::optional<ErrorText> check_export(const SidPlayer& player) {
 
   const Track& track = player.track;
   constexpr size_t voices = EXPORT_VOICES;
-  if (player.instruments.size() < voices || track.sequences.size() < voices || track.patches.size() < voices) {
+  if (player.instruments.size() < voices || track.sequences.size() < voices ||
+      track.patches.size() < voices) {
     return refused + "the song or the instrument bank has fewer than 3 channels";
   }
   for (int v = 0; v < EXPORT_VOICES; ++v) {

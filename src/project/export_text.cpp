@@ -29,19 +29,19 @@ struct TextOut {
 
 void write_pattern_list(TextOut& out, const ExportEncoding& enc, int v) {
   const uint64_t label = static_cast<uint64_t>(v) + 1;
-  out << "ch_idx_ptr" << label << ":\n" << "\n";
+  out << "ch_idx_ptr" << label << ":\n\n";
   for (uint32_t K = 0; K < enc.pattern_count; ++K) {
     const uint64_t n = uint64_t{enc.pattern_map[v][K]} + 1;
     out << (K % 8 == 0 ? ".word    ch" : ", ch") << label << "_idx_" << n;
     if (K % 8 == 7) out << "\n";
   }
-  out << "\n" << "\n";
+  out << "\n\n";
 }
 
 // Writes the voice's data and distinct tables; gives their size in bytes.
 uint64_t write_voice_block(TextOut& out, const ExportEncoding& enc, int v) {
   const uint64_t label = static_cast<uint64_t>(v) + 1;
-  out << "ch" << label << ":\n" << "\n";
+  out << "ch" << label << ":\n\n";
   const uint64_t len = enc.voice_data_len[v];
   for (uint64_t i = 0; i < len; ++i) {
     out << (i % 16 == 0 ? ".byte    " : ", ") << uint64_t{enc.voice_data[v][i]};
@@ -51,7 +51,7 @@ uint64_t write_voice_block(TextOut& out, const ExportEncoding& enc, int v) {
   uint64_t distinct = 0;
   for (uint32_t l = 0; l < enc.pattern_count; ++l) {
     if (enc.pattern_map[v][l] != l) continue;
-    out << "\n" << "\n" << "ch" << label << "_idx_" << (uint64_t{l} + 1) << ":\n" << "\n";
+    out << "\n\nch" << label << "_idx_" << (uint64_t{l} + 1) << ":\n\n";
     ++distinct;
     for (uint64_t m = 0; m < enc.chunks_per_pattern; ++m) {
       out << (m % 6 == 0 ? ".word    " : ", ") << uint64_t{enc.chunk_offset(l, v, m)};
@@ -60,7 +60,7 @@ uint64_t write_voice_block(TextOut& out, const ExportEncoding& enc, int v) {
   }
   // Two bytes per index-table entry, plus the data.
   const uint64_t size = 2 * enc.chunks_per_pattern * distinct + len;
-  out << "\n" << "// --- size: " << size << " bytes\n" << "\n";
+  out << "\n// --- size: " << size << " bytes\n\n";
   return size;
 }
 
@@ -78,7 +78,7 @@ ExportText export_text(const ExportEncoding& enc, uint8_t tick_scale) {
   out << "ctk_ticks: .word " << uint64_t{played_chunks} << "\n";
   for (int v = 0; v < EXPORT_VOICES; ++v) write_pattern_list(out, enc, v);
   for (int v = 0; v < EXPORT_VOICES; ++v) result.total += write_voice_block(out, enc, v);
-  out << "\n" << "// --- total: " << result.total << " bytes\n" << "\n";
+  out << "\n// --- total: " << result.total << " bytes\n\n";
   return result;
 }
 
@@ -139,6 +139,7 @@ std::optional<std::string> export_split_notice(const ExportEncoding& enc) {
   if (rest == 0) return std::nullopt;
   return "// --- export note: Q " + std::to_string(enc.qsize) + " does not divide the " +
          std::to_string(enc.ticks_per_pattern) + " ticks of a pattern: each pattern's last " +
-         std::to_string(rest) + " ticks are stored at the start of the next pattern's first chunk, and dropped after the last "
+         std::to_string(rest) +
+         " ticks are stored at the start of the next pattern's first chunk, and dropped after the last "
          "pattern\n";
 }

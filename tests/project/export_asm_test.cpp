@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -18,10 +18,10 @@
 
 namespace {
 
+using export_test::ExportRun;
 using export_test::make_player;
 using export_test::read_file;
 using export_test::run_export;
-using export_test::ExportRun;
 using export_test::WorkingFolder;
 
 namespace fs = std::filesystem;
@@ -232,10 +232,11 @@ TEST(ExportAsm, QuantisationThatDoesNotDivideThePatternIsReported) {
   player->export_quantsize = 9;  // 4480 ticks: 497 chunks and 7 ticks over
   const ExportRun run = run_export(*player);
   ASSERT_FALSE(run.error.has_value());
-  EXPECT_EQ(run.out,
-            "// --- export note: Q 9 does not divide the 4480 ticks of a pattern: each pattern's last 7 ticks "
-            "are stored at the start of the next pattern's first chunk, and dropped after the last pattern\n"
-            "// --- export total: 3009 bytes\n");
+  EXPECT_EQ(
+      run.out,
+      "// --- export note: Q 9 does not divide the 4480 ticks of a pattern: each pattern's last 7 ticks "
+      "are stored at the start of the next pattern's first chunk, and dropped after the last pattern\n"
+      "// --- export total: 3009 bytes\n");
   // 497 table entries of two bytes and one chunk of nine zero records.
   EXPECT_NE(read_file("ctk/default.asm").find("// --- size: 1003 bytes\n"), std::string::npos);
 }

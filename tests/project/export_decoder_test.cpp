@@ -197,9 +197,13 @@ void setup_song(SidPlayer& player) {
       int8_t note = -1;
       for (int step = 0; step < 64; ++step) {
         const uint32_t r = rng() % 10;
-        if (r < 3) note = -1;                                        // rest
-        else if (r < 7) note = static_cast<int8_t>(30 + rng() % 40);  // new note
-        notes[step] = note;                                          // otherwise held
+        // A rest, a new note, or the note held on.
+        if (r < 3) {
+          note = -1;
+        } else if (r < 7) {
+          note = static_cast<int8_t>(30 + rng() % 40);
+        }
+        notes[step] = note;
         cells[step] = rng() % 8 == 0 ? static_cast<int8_t>(rng() % 3) : int8_t{-1};
       }
     }

@@ -21,21 +21,21 @@ TEST(FindChunk, FirstMatchAtAnyByteOffset) {
     std::optional<uint64_t> at;
   };
   const Case cases[] = {
-      {{}, {0}, std::nullopt},                                 // empty data has no match
+      {{}, {0}, std::nullopt},  // empty data has no match
       {{}, {}, std::nullopt},
       {{1, 2}, {}, 0},
-      {{0, 0}, {0, 0, 0}, std::nullopt},                       // longer than the data
-      {{7, 0, 0, 0, 2, 0, 0, 0, 0}, {0, 0, 0, 0}, 5},          // first full run
-      {{7, 0, 0, 0, 2, 0, 0, 0, 0}, {0, 0}, 1},                // first of several
-      {{26, 0, 240, 17, 17, 0, 0}, {17, 0, 0}, 4},             // across a chunk border
+      {{0, 0}, {0, 0, 0}, std::nullopt},               // longer than the data
+      {{7, 0, 0, 0, 2, 0, 0, 0, 0}, {0, 0, 0, 0}, 5},  // first full run
+      {{7, 0, 0, 0, 2, 0, 0, 0, 0}, {0, 0}, 1},        // first of several
+      {{26, 0, 240, 17, 17, 0, 0}, {17, 0, 0}, 4},     // across a chunk border
       {{1, 2, 3, 1, 2, 3}, {1, 2, 3}, 0},
       {{1, 2, 3}, {1, 2, 3}, 0},
-      {{1, 2, 3, 4}, {3, 4}, 2},                               // at the very end
-      {{1, 2, 3, 4}, {4, 5}, std::nullopt},                    // runs past the end
+      {{1, 2, 3, 4}, {3, 4}, 2},             // at the very end
+      {{1, 2, 3, 4}, {4, 5}, std::nullopt},  // runs past the end
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(find_chunk(c.data, c.chunk), c.at) << ::testing::PrintToString(c.data) << " / "
-                                                 << ::testing::PrintToString(c.chunk);
+    EXPECT_EQ(find_chunk(c.data, c.chunk), c.at)
+        << ::testing::PrintToString(c.data) << " / " << ::testing::PrintToString(c.chunk);
   }
 }
 

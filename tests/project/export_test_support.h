@@ -19,7 +19,8 @@
 namespace export_test {
 
 inline std::unique_ptr<SidPlayer> make_player() {
-  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, 1, 0, true, 0.2);
+  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, 1, 0, true,
+                                     0.2);
 }
 
 // Makes a fresh folder the working folder for the object's lifetime.

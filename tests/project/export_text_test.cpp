@@ -104,7 +104,8 @@ TEST(ExportText, EveryFullBlockOf256BytesIsFollowedByAnEmptyLine) {
   compute_pattern_map(enc);
   const std::string t = export_text(enc, 1).text;
   EXPECT_EQ(table_lines(t, "ch1:").size(), 16u);
-  EXPECT_NE(t.find("ch1:\n\n.byte    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15\n"), std::string::npos);
+  EXPECT_NE(t.find("ch1:\n\n.byte    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15\n"),
+            std::string::npos);
   // One empty line from the 256-byte rule, two from the table label.
   EXPECT_NE(t.find(".byte    240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255\n"
                    "\n\n\nch1_idx_1:\n\n.word    0, 0, 0, 0\n// --- size: 264 bytes\n"),
