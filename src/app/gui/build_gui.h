@@ -1,0 +1,10 @@
+#pragma once
+// The whole GUI of one pass: the preview countdown, the canvas, every
+// section in its fixed order, the canvas's scrollbar and the key handling.
+
+#include "app/gui/gui_state.h"
+#include "app/gui/ids.h"
+#include "app/gui/ui.h"
+#include "engine/sid_player.h"
+
+void build_gui(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player);

@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void filter_panel(Ui&, Ids&, GuiState&, SidPlayer&) {}

@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void osc_map_row(Ui&, Ids&, GuiState&, SidPlayer&) {}

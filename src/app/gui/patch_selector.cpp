@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void patch_selector(Ui&, Ids&, GuiState&, SidPlayer&) {}

@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void pattern_editor(Ui&, Ids&, GuiState&, SidPlayer&) {}

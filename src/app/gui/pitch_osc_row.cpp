@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void pitch_osc_row(Ui&, Ids&, GuiState&, SidPlayer&) {}

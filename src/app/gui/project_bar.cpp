@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void project_bar(Ui&, Ids&, GuiState&, SidPlayer&) {}

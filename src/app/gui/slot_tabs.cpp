@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void slot_tabs(Ui&, Ids&, GuiState&, SidPlayer&) {}

@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void vibrato_osc_row(Ui&, Ids&, GuiState&, SidPlayer&) {}

@@ -1,0 +1,3 @@
+#include "app/gui/sections.h"
+
+void wave_osc_row(Ui&, Ids&, GuiState&, SidPlayer&) {}

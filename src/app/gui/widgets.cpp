@@ -1,0 +1,459 @@
+#include "app/gui/widgets.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+using namespace ui_detail;
+
+namespace widget {
+
+namespace {
+
+constexpr double SCROLL_PER_NOTCH = 20;
+constexpr double SCROLLBAR_WIDTH = 10;
+constexpr double LIST_TEXT_PAD = 3;
+
+ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+Color or_theme(const Color& c, const Color& theme) { return c == THEME_COLOR ? theme : c; }
+
+Color mix(const Color& c, const Color& toward, float amount) {
+  return {c.r + (toward.r - c.r) * amount, c.g + (toward.g - c.g) * amount, c.b + (toward.b - c.b) * amount, c.a};
+}
+
+Color highlighted(const Ui& ui, WidgetId id, const Color& c) {
+  if (ui.pressed.id == id && ui.hovered.id == id) return mix(c, {0, 0, 0, 1}, 0.25f);
+  if (ui.hovered.id == id) return mix(c, {1, 1, 1, 1}, 0.15f);
+  return c;
+}
+
+ImVec2 v2(double x, double y) { return ImVec2(static_cast<float>(x), static_cast<float>(y)); }
+
+void fill(ImDrawList* dl, const Rect& r, const Color& c) {
+  dl->AddRectFilled(v2(r.x, r.y), v2(r.right(), r.bottom()), u32(c));
+}
+
+float size_or_medium(const Ui& ui, float font_size) {
+  return font_size > 0 ? font_size : ui.theme.font_size_medium;
+}
+
+// Text at its font size, clipped to `clip`; centred in it or left-aligned.
+void draw_text(const Ui& ui, ImDrawList* dl, const Rect& clip, std::string_view text, float size, const Color& c,
+               bool centred) {
+  if (text.empty()) return;
+  const double w = text_width(ui, text, size);
+  const double x = centred ? clip.centre_x() - w / 2 : clip.x + LIST_TEXT_PAD;
+  const double y = clip.centre_y() - size / 2.0;
+  const ImVec4 clip_rect(static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.right()),
+                         static_cast<float>(clip.bottom()));
+  dl->AddText(font(ui, size), size, v2(std::round(x), std::round(y)), u32(c), text.data(),
+              text.data() + text.size(), 0.0f, &clip_rect);
+}
+
+void draw_border(const Ui& ui, ImDrawList* dl, const Rect& r) {
+  if (ui.theme.border_width <= 0) return;
+  const double half = ui.theme.border_width / 2;
+  dl->AddRect(v2(r.x + half, r.y + half), v2(r.right() - half, r.bottom() - half), u32(ui.theme.border), 0.0f,
+              0, static_cast<float>(ui.theme.border_width));
+}
+
+double clamp_or_min(double value, double min, double max) {
+  if (std::isnan(value)) return min;
+  return std::clamp(value, min, max);
+}
+
+double parse(const std::string& s) {
+  double v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+// The pointer positions at which the widget `id` is held in this pass, from
+// a press on it (or one held since an earlier pass) to the release. Calls
+// `on_press(x, y, is_final_press)` for a press on it and `on_drag(x, y)` for
+// each later position while held; returns the wheel notches over it.
+template <class OnPress, class OnDrag>
+double follow_pointer(const Ui& ui, WidgetId id, OnPress on_press, OnDrag on_drag) {
+  bool held = ui.pressed_at_start.id == id && ui.pressed_at_start.item < 0;
+  double wheel = 0;
+  for (size_t i = 0; i < ui.events.size(); ++i) {
+    const PointerEvent& e = ui.events[i];
+    const Target& t = ui.targets[i];
+    switch (e.kind) {
+      case PointerEvent::Kind::Press:
+        held = t.id == id && t.item < 0;
+        if (held) on_press(e.x, e.y, static_cast<int>(i) == ui.final_press);
+        break;
+      case PointerEvent::Kind::Move:
+        if (held) on_drag(e.x, e.y);
+        break;
+      case PointerEvent::Kind::Release:
+        if (held) on_drag(e.x, e.y);
+        held = false;
+        break;
+      case PointerEvent::Kind::Wheel:
+        if (t.id == id && t.item < 0) wheel += e.wheel;
+        break;
+    }
+  }
+  return wheel;
+}
+
+}  // namespace
+
+std::string cut_decimals(double value, int decimals) {
+  char buffer[400];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string s = error == std::errc() ? std::string(buffer, end) : std::string("0");
+  size_t dot = s.find('.');
+  if (decimals <= 0) {
+    if (dot != std::string::npos) s.resize(dot);
+  } else {
+    if (dot == std::string::npos) {
+      dot = s.size();
+      s += '.';
+    }
+    s.resize(dot + 1 + static_cast<size_t>(decimals), '0');
+  }
+  // A negative value cut to zero shows no sign.
+  if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+void canvas(Ui& ui, WidgetId id) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const Rect window{0, 0, io.DisplaySize.x, io.DisplaySize.y};
+  // Wheel notches that no dialer takes scroll the canvas.
+  for (size_t i = 0; i < ui.events.size(); ++i) {
+    if (ui.events[i].kind != PointerEvent::Kind::Wheel) continue;
+    const WidgetRecord* over = ui.targets[i].id ? ui_widget(ui, ui.targets[i].id) : nullptr;
+    if (over && over->kind == WidgetKind::NumberDialer) continue;
+    ui.scroll_y -= ui.events[i].wheel * SCROLL_PER_NOTCH;
+  }
+  ui.scroll_y = std::clamp(ui.scroll_y, 0.0, ui.max_scroll);
+
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(v2(window.w, window.h));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(ui.theme.background.r, ui.theme.background.g,
+                                                  ui.theme.background.b, ui.theme.background.a));
+  ImGui::Begin("##canvas", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                   ImGuiWindowFlags_NoNav);
+  ui.canvas_open = true;
+  ui.draw_list = ImGui::GetWindowDrawList();
+  ui.canvas = id;
+  ui.canvas_rect = window;
+  const double m = ui.inner_margin;
+  ui.inner = {window.x + m, window.y + m - ui.scroll_y, window.w - 2 * m, window.h - 2 * m};
+  WidgetRecord& r = record(ui, id, WidgetKind::Canvas, window, false);
+  r.color = ui.theme.background;
+}
+
+void canvas_scrollbar(Ui& ui, WidgetId id) {
+  double bottom = 0;
+  for (const WidgetRecord& r : ui.records) {
+    if (r.kind != WidgetKind::Canvas) bottom = std::max(bottom, r.rect.bottom());
+  }
+  const Rect& c = ui.canvas_rect;
+  ui.max_scroll = std::max(0.0, bottom + ui.scroll_y + ui.inner_margin - c.h);
+  if (ui.max_scroll <= 0) return;
+
+  const Rect track{c.right() - SCROLLBAR_WIDTH, c.y, SCROLLBAR_WIDTH, c.h};
+  const double handle_h = std::max(20.0, c.h * c.h / (c.h + ui.max_scroll));
+  const double travel = track.h - handle_h;
+  double origin_y = ui.drag_y;
+  double origin_scroll = ui.drag_value;
+  bool dragged = false;
+  double new_scroll = ui.scroll_y;
+  follow_pointer(
+      ui, id,
+      [&](double, double y, bool final_press) {
+        origin_y = y;
+        origin_scroll = ui.scroll_y;
+        if (final_press) {
+          ui.drag_y = y;
+          ui.drag_value = ui.scroll_y;
+        }
+      },
+      [&](double, double y) {
+        new_scroll = origin_scroll + (y - origin_y) * ui.max_scroll / travel;
+        dragged = true;
+      });
+  if (dragged) ui.scroll_y = std::clamp(new_scroll, 0.0, ui.max_scroll);
+
+  WidgetRecord& r = record(ui, id, WidgetKind::Scrollbar, track, true);
+  r.value = ui.scroll_y;
+  r.max = ui.max_scroll;
+  r.color = ui.theme.shape;
+  const bool shown = ui.hovered.id == id || ui.pressed.id == id;
+  if (!shown) return;
+  const double handle_y = track.y + travel * ui.scroll_y / ui.max_scroll;
+  fill(ui.draw_list, track, mix(ui.theme.background, {0, 0, 0, 1}, 0.3f));
+  fill(ui.draw_list, {track.x + 2, handle_y, track.w - 4, handle_h}, ui.theme.shape);
+}
+
+void text(Ui& ui, WidgetId id, const Place& place, std::string_view s, float font_size, Color color) {
+  const double lines = 1.0 + static_cast<double>(std::count(s.begin(), s.end(), '\n'));
+  const Rect r = ui_detail::place(ui, place, {text_width(ui, s, font_size), font_size * lines});
+  const Color c = or_theme(color, ui.theme.label);
+  if (!s.empty()) {
+    ui.draw_list->AddText(font(ui, font_size), font_size, v2(r.x, r.y), u32(c), s.data(), s.data() + s.size());
+  }
+  WidgetRecord& rec = record(ui, id, WidgetKind::Text, r, false);
+  rec.color = c;
+  rec.text = s;
+}
+
+void rectangle(Ui& ui, WidgetId id, Size size, const Place& place, Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const Color c = or_theme(color, ui.theme.shape);
+  fill(ui.draw_list, r, c);
+  record(ui, id, WidgetKind::Rectangle, r, false).color = c;
+}
+
+void bordered_rectangle(Ui& ui, WidgetId id, Size size, const Place& place, Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const Color c = or_theme(color, ui.theme.shape);
+  fill(ui.draw_list, r, c);
+  draw_border(ui, ui.draw_list, r);
+  record(ui, id, WidgetKind::BorderedRectangle, r, false).color = c;
+}
+
+int button(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label, Color color,
+           float font_size) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const int count = click_count(ui, id);
+  const Color c = or_theme(color, ui.theme.shape);
+  fill(ui.draw_list, r, highlighted(ui, id, c));
+  draw_border(ui, ui.draw_list, r);
+  draw_text(ui, ui.draw_list, r, label, size_or_medium(ui, font_size), ui.theme.label, true);
+  WidgetRecord& rec = record(ui, id, WidgetKind::Button, r, true);
+  rec.color = c;
+  rec.text = label;
+  return count;
+}
+
+std::vector<bool> toggle(Ui& ui, WidgetId id, Size size, const Place& place, bool on, std::string_view label,
+                         Color color, float font_size) {
+  const Rect r = ui_detail::place(ui, place, size);
+  std::vector<bool> states;
+  const int count = click_count(ui, id);
+  bool state = on;
+  for (int i = 0; i < count; ++i) {
+    state = !state;
+    states.push_back(state);
+  }
+  const Color c = or_theme(color, ui.theme.shape);
+  const Color shown = on ? c : mix(c, {0, 0, 0, 1}, 0.5f);
+  fill(ui.draw_list, r, highlighted(ui, id, shown));
+  draw_border(ui, ui.draw_list, r);
+  draw_text(ui, ui.draw_list, r, label, size_or_medium(ui, font_size), ui.theme.label, true);
+  WidgetRecord& rec = record(ui, id, WidgetKind::Toggle, r, true);
+  rec.color = c;
+  rec.text = label;
+  rec.on = on;
+  return states;
+}
+
+std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label,
+                                    double value, double min, double max, int decimals, Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const std::string shown_text = cut_decimals(clamp_or_min(value, min, max), decimals);
+  const double shown = parse(shown_text);
+
+  const double per_pixel = r.w > 0 ? (max - min) / r.w : 0;
+  double origin_x = ui.drag_x;
+  double origin_value = ui.drag_value;
+  std::optional<double> dialled;
+  const double wheel = follow_pointer(
+      ui, id,
+      [&](double x, double, bool final_press) {
+        origin_x = x;
+        origin_value = shown;
+        if (final_press) {
+          ui.drag_x = x;
+          ui.drag_value = shown;
+        }
+      },
+      [&](double x, double) { dialled = origin_value + (x - origin_x) * per_pixel; });
+
+  double result = dialled ? parse(cut_decimals(clamp_or_min(*dialled, min, max), decimals)) : shown;
+  if (wheel != 0) {
+    // Whole units of the last decimal, so that notches add up exactly.
+    const double unit = std::pow(10.0, decimals);
+    const double units = std::round(result * unit) + std::round(wheel);
+    result = parse(cut_decimals(clamp_or_min(units / unit, min, max), decimals));
+  }
+
+  const Color c = or_theme(color, ui.theme.shape);
+  fill(ui.draw_list, r, highlighted(ui, id, c));
+  draw_border(ui, ui.draw_list, r);
+  const std::string caption = label.empty() ? shown_text : std::string(label) + ": " + shown_text;
+  draw_text(ui, ui.draw_list, r, caption, ui.theme.font_size_medium, ui.theme.label, true);
+  WidgetRecord& rec = record(ui, id, WidgetKind::NumberDialer, r, true);
+  rec.color = c;
+  rec.text = caption;
+  rec.value = shown;
+  rec.min = min;
+  rec.max = max;
+  rec.decimals = decimals;
+
+  if (result != shown) return result;
+  return std::nullopt;
+}
+
+std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label,
+                             double value, double min, double max, Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  auto value_at = [&](double x) { return min + std::clamp((x - r.x) / r.w, 0.0, 1.0) * (max - min); };
+  std::optional<double> slid;
+  follow_pointer(
+      ui, id, [&](double x, double, bool) { slid = value_at(x); }, [&](double x, double) { slid = value_at(x); });
+
+  const double shown = clamp_or_min(value, min, max);
+  const Color c = or_theme(color, ui.theme.shape);
+  fill(ui.draw_list, r, mix(c, {0, 0, 0, 1}, 0.5f));
+  const double fraction = max > min ? (shown - min) / (max - min) : 0;
+  fill(ui.draw_list, {r.x, r.y, r.w * fraction, r.h}, highlighted(ui, id, c));
+  draw_border(ui, ui.draw_list, r);
+  draw_text(ui, ui.draw_list, r, label, ui.theme.font_size_medium, ui.theme.label, true);
+  WidgetRecord& rec = record(ui, id, WidgetKind::Slider, r, true);
+  rec.color = c;
+  rec.text = label;
+  rec.value = shown;
+  rec.min = min;
+  rec.max = max;
+
+  if (slid && *slid != value) return slid;
+  return std::nullopt;
+}
+
+std::optional<size_t> drop_down_list(Ui& ui, WidgetId id, Size size, const Place& place,
+                                     std::span<const std::string_view> items, std::optional<size_t> selected,
+                                     Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  std::optional<size_t> picked;
+  std::vector<Target> events;
+  clicks(ui, id, events);
+  for (const Target& t : events) {
+    if (t.item < 0) {
+      ui.open_list = ui.open_list == id ? 0 : id;
+    } else {
+      if (static_cast<size_t>(t.item) < items.size()) picked = static_cast<size_t>(t.item);
+      ui.open_list = 0;
+    }
+  }
+  const bool has_item = selected && *selected < items.size();
+  const std::string_view shown = has_item ? items[*selected] : std::string_view();
+
+  const Color c = or_theme(color, ui.theme.shape);
+  const float font_size = ui.theme.font_size_medium;
+  fill(ui.draw_list, r, highlighted(ui, id, c));
+  draw_border(ui, ui.draw_list, r);
+  draw_text(ui, ui.draw_list, r, shown, font_size, ui.theme.label, false);
+  WidgetRecord& rec = record(ui, id, WidgetKind::DropDownList, r, true);
+  rec.color = c;
+  rec.text = shown;
+  rec.selected = has_item ? static_cast<int>(*selected) : -1;
+
+  if (ui.open_list == id && !items.empty()) {
+    // The list lies over the box and everything else, moved up where it
+    // would leave the window.
+    double width = r.w;
+    for (std::string_view item : items) width = std::max(width, text_width(ui, item, font_size) + 2 * LIST_TEXT_PAD);
+    const double height = r.h * static_cast<double>(items.size());
+    const double window_h = ImGui::GetIO().DisplaySize.y;
+    const double y = std::max(0.0, std::min(r.y, window_h - height));
+    ui.open_list_rect = {r.x, y, width, height};
+    ui.open_list_item_height = r.h;
+    ui.open_list_set = true;
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Rect item{r.x, y + r.h * static_cast<double>(i), width, r.h};
+      Color item_colour = has_item && i == *selected ? mix(c, {1, 1, 1, 1}, 0.3f) : c;
+      if (ui.hovered.id == id && ui.hovered.item == static_cast<int>(i)) {
+        item_colour = mix(item_colour, {0, 0, 0, 1}, 0.25f);
+      }
+      fill(fg, item, item_colour);
+      draw_text(ui, fg, item, items[i], font_size, ui.theme.label, false);
+    }
+    fg->AddRect(v2(r.x, y), v2(r.x + width, y + height), u32(ui.theme.border));
+  }
+  return picked;
+}
+
+std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place& place, const std::string& text,
+                                    Color text_color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const Color c = or_theme(text_color, ui.theme.label);
+  const float font_size = ui.theme.font_size_medium;
+  std::string edited = text;
+  ImGui::SetCursorScreenPos(v2(r.x, r.y));
+  ImGui::PushID(static_cast<int>(id));
+  ImGui::PushFont(font(ui, font_size));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, v2(2, std::max(0.0, (r.h - font_size) / 2)));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r, c.g, c.b, c.a));
+  ImGui::SetNextItemWidth(static_cast<float>(r.w));
+  const bool changed = ImGui::InputText("##text", &edited);
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar();
+  ImGui::PopFont();
+  ImGui::PopID();
+  WidgetRecord& rec = record(ui, id, WidgetKind::TextBox, r, true);
+  rec.color = c;
+  rec.text = edited;
+  if (changed && edited != text) return edited;
+  return std::nullopt;
+}
+
+void grid(Ui& ui, WidgetId id, Size size, const Place& place, Range x, Range y, std::span<const GridLines> lines,
+          Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const ImU32 c = u32(color);
+  for (const GridLines& family : lines) {
+    const bool vertical = family.axis == GridLines::Axis::Vertical;
+    const Range range = vertical ? x : y;
+    if (family.step <= 0 || range.max <= range.min) continue;
+    for (double k = std::ceil(range.min / family.step); k * family.step <= range.max; k += 1) {
+      const double t = (k * family.step - range.min) / (range.max - range.min);
+      if (vertical) {
+        const double px = r.x + t * r.w;
+        ui.draw_list->AddLine(v2(px, r.y), v2(px, r.bottom()), c, family.thickness);
+      } else {
+        const double py = r.bottom() - t * r.h;
+        ui.draw_list->AddLine(v2(r.x, py), v2(r.right(), py), c, family.thickness);
+      }
+    }
+  }
+  record(ui, id, WidgetKind::Grid, r, false).color = color;
+}
+
+void plot_path(Ui& ui, WidgetId id, Size size, const Place& place, Range x, Range y,
+               const std::function<double(double)>& f, float thickness, Color color) {
+  const Rect r = ui_detail::place(ui, place, size);
+  const int columns = std::max(1, static_cast<int>(r.w));
+  std::vector<ImVec2> points;
+  points.reserve(static_cast<size_t>(columns) + 1);
+  for (int i = 0; i <= columns; ++i) {
+    const double fx = x.min + (x.max - x.min) * i / columns;
+    const double fy = f(fx);
+    double t = y.max > y.min ? (fy - y.min) / (y.max - y.min) : 0.5;
+    // Far-off values are clipped anyway; keep their points near the plot.
+    t = std::isfinite(t) ? std::clamp(t, -1.0, 2.0) : 0.5;
+    points.push_back(v2(r.x + r.w * i / columns, r.bottom() - t * r.h));
+  }
+  ui.draw_list->PushClipRect(v2(r.x, r.y), v2(r.right(), r.bottom()), true);
+  ui.draw_list->AddPolyline(points.data(), static_cast<int>(points.size()), u32(color), 0, thickness);
+  ui.draw_list->PopClipRect();
+  record(ui, id, WidgetKind::PlotPath, r, false).color = color;
+}
+
+}  // namespace widget

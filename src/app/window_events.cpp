@@ -1,0 +1,56 @@
+#include "app/window_events.h"
+
+#include "app/gui/key_codes.h"
+#include "app/sdl_keys.h"
+#include "engine/audio_output.h"
+
+bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, uint32_t audio_stream) {
+  switch (e.type) {
+    case SDL_QUIT: return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: input.redraw = true; break;
+        default: break;
+      }
+      return false;
+    case SDL_KEYDOWN: {
+      const uint32_t code = key_code_from_sdl(e.key.keysym.sym);
+      if (code == KEY_ESCAPE) return true;
+      gui.last_key = code;
+      gui.key_countdown = 1;
+      if (code == KEY_LEFT_SHIFT) gui.shift_held = true;
+      return false;
+    }
+    case SDL_KEYUP: {
+      const uint32_t code = key_code_from_sdl(e.key.keysym.sym);
+      if (code == KEY_ESCAPE) return true;
+      if (code == KEY_LEFT_SHIFT) gui.shift_held = false;
+      return false;
+    }
+    case SDL_MOUSEMOTION:
+      input.pointer.push_back({PointerEvent::Kind::Move, double(e.motion.x), double(e.motion.y), 0});
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press : PointerEvent::Kind::Release;
+        input.pointer.push_back({kind, double(e.button.x), double(e.button.y), 0});
+      }
+      return false;
+    case SDL_MOUSEWHEEL: {
+      const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      input.pointer.push_back({PointerEvent::Kind::Wheel, double(e.wheel.mouseX), double(e.wheel.mouseY), notches});
+      return false;
+    }
+    case SDL_AUDIODEVICEREMOVED:
+      if (!e.adevice.iscapture && audio_stream != 0 && e.adevice.which == audio_stream) {
+        audio_report_stream_error(audio_stream);
+      }
+      return false;
+    default: return false;
+  }
+}
