@@ -1,7 +1,10 @@
 #include "project/export_encoding.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/saturate.h"
 #include "project/project_name.h"
@@ -49,6 +52,39 @@ std::optional<ErrorText> check_cells(const Track& track, uint32_t position, int 
   }
   return std::nullopt;
 }
+
+// Where the bytes of each chunk met so far first occur in one voice's data.
+// The data only grows at its end, so a first match, once found, stays the
+// first match: a repeated chunk is a hash lookup instead of a scan.
+struct FirstMatches {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint64_t, Hash, std::equal_to<>> known;
+
+  static std::string_view key(std::span<const uint8_t> chunk) {
+    return {reinterpret_cast<const char*>(chunk.data()), chunk.size()};
+  }
+
+  // The first match of `chunk` in the first `used` bytes of `data`.
+  std::optional<uint64_t> find(const std::vector<uint8_t>& data, uint64_t used,
+                               std::span<const uint8_t> chunk) {
+    if (auto it = known.find(key(chunk)); it != known.end()) return it->second;
+    auto at = find_chunk(std::span<const uint8_t>(data.data(), used), chunk);
+    if (at) known.emplace(key(chunk), *at);
+    return at;
+  }
+
+  // After `chunk` was appended at `at`: an earlier match can only begin in
+  // the bytes just before it, overlapping the appended copy.
+  void appended(const std::vector<uint8_t>& data, uint64_t at, std::span<const uint8_t> chunk) {
+    if (chunk.empty()) return;
+    const uint64_t from = at >= chunk.size() - 1 ? at - (chunk.size() - 1) : 0;
+    const auto window = std::span<const uint8_t>(data.data() + from, at + chunk.size() - from);
+    known.emplace(key(chunk), from + find_chunk(window, chunk).value_or(at - from));
+  }
+};
 
 }  // namespace
 
@@ -171,6 +207,7 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
     std::vector<uint8_t>& data = enc.voice_data[v];
     uint64_t pos = 0;
     VoiceWrites prev;
+    FirstMatches matches;
     for (uint32_t k = 0; k < enc.pattern_count; ++k) {
       const uint32_t p = range.first + k;
       const Sequence& notes = track.sequences[v][static_cast<size_t>(track.patterns[p][v])];
@@ -208,7 +245,7 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
           const uint64_t c = j / qsize;
           const uint64_t used = enc.voice_data_len[v];
           const std::span<const uint8_t> chunk(chunk_buf.data(), pos);
-          if (auto i = find_chunk(std::span<const uint8_t>(data.data(), used), chunk)) {
+          if (auto i = matches.find(data, used, chunk)) {
             enc.chunk_offset(k, v, c) = static_cast<uint32_t>(*i);
           } else if (used + pos > EXPORT_BUFFER_SIZE) {
             error = "export failed: voice " + str(v + 1) + " needs more than " + str(EXPORT_BUFFER_SIZE) +
@@ -217,6 +254,7 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
             std::memcpy(data.data() + used, chunk_buf.data(), pos);
             enc.chunk_offset(k, v, c) = static_cast<uint32_t>(used);
             enc.voice_data_len[v] = used + pos;
+            matches.appended(data, used, chunk);
           }
           pos = 0;
         }

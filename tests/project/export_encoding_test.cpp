@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <variant>
 #include <vector>
 
@@ -151,6 +152,50 @@ TEST(ExportEncoding, NonIntegralTicksPerRowCutsTheLastRowShort) {
   const std::vector<Bytes> chunk = records(enc, 0, 0, 444, 10);
   EXPECT_EQ(chunk[1], Bytes{0});
   EXPECT_EQ(chunk[2][0], 0x1B);
+}
+
+TEST(ExportEncoding, OffsetsAreThoseOfAPlainFirstMatchScan) {
+  // Short patterns of short notes and a pulse sweep: many chunks recur, some
+  // only partly, and zero runs meet across chunk borders.
+  auto player = make_player();
+  player->set_ticks_per_row(4.0);  // 256 ticks, 32 chunks of 8
+  player->export_quantsize = 8;
+  player->song_mode = true;
+  player->end_pattern = 7;
+  Instrument& sweep = player->instruments[1][0];
+  sweep.wave_a = {4, 4, 4, 4};
+  sweep.wave_b = {4, 4, 4, 4};
+  sweep.pulsewidth_b[0] = 1.0;
+  sweep.oscillators[3].waveform = Waveform::Triangle;
+  sweep.oscillators[3].frequency = 3.0;
+  std::mt19937 rng(3);
+  for (int v = 0; v < 2; ++v) {
+    for (int s = 0; s < 3; ++s) {
+      for (int8_t& cell : player->track.sequences[v][s]) {
+        cell = rng() % 3 == 0 ? static_cast<int8_t>(40 + rng() % 4) : int8_t{-1};
+      }
+    }
+    for (int p = 0; p < 8; ++p) player->track.patterns[p][v] = static_cast<int16_t>(p % 3 == 2 ? p % 2 : 2);
+  }
+  const ExportEncoding enc = encode(*player);
+  for (int v = 0; v < 3; ++v) {
+    Bytes plain;
+    for (uint32_t k = 0; k < enc.pattern_count; ++k) {
+      for (uint64_t c = 0; c < enc.chunks_per_pattern; ++c) {
+        Bytes chunk;
+        for (const Bytes& r : records(enc, k, v, c, enc.qsize)) chunk.insert(chunk.end(), r.begin(), r.end());
+        uint64_t at = plain.size();
+        if (auto found = find_chunk(plain, chunk)) {
+          at = *found;
+        } else {
+          plain.insert(plain.end(), chunk.begin(), chunk.end());
+        }
+        ASSERT_EQ(enc.chunk_offset(k, v, c), at) << "voice " << v << ", pattern " << k << ", chunk " << c;
+      }
+    }
+    EXPECT_EQ(Bytes(enc.voice_data[v].begin(), enc.voice_data[v].begin() + enc.voice_data_len[v]), plain);
+  }
+  EXPECT_GT(enc.voice_data_len[1], 300u);
 }
 
 }  // namespace
