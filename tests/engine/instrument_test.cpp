@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "sid/sid.h"
@@ -21,6 +22,14 @@ void PrintTo(const VoiceWrites& v, std::ostream* os) {
 namespace {
 
 using Writes = std::vector<SidRegisterWrite>;
+
+// Names each case of a table after its `name` field.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 constexpr int8_t C4 = 48;
 constexpr int8_t kNone = -1;
@@ -104,7 +113,7 @@ TEST_F(InstrumentTest, DefaultC4RunLive) {
     Writes want;
     int state;
     if (t == 0) {
-      want = start(0, 0, 240, voice(0, 4455, 0, 17));
+      want = {{5, 0}, {6, 240}, {0, 103}, {1, 17}, {2, 0}, {3, 0}, {4, 17}};
       state = 0;
     } else if (t < 10) {
       want = voice(0, 4455, 0, 17);
@@ -123,8 +132,7 @@ TEST_F(InstrumentTest, DefaultC4RunLive) {
     ASSERT_EQ(inst.playing, t < 54) << "tick " << t;
     ASSERT_EQ(inst.current_note, t < 54 ? C4 : -1) << "tick " << t;
   }
-  // Every phase change restarted the count.
-  EXPECT_EQ(inst.note_start_tick, 10u);
+  EXPECT_EQ(inst.note_start_tick, 10u);  // where the release began
 }
 
 TEST_F(InstrumentTest, DefaultC4RunExport) {
@@ -201,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, InstrumentHold,
                                            HoldCase{4, 16, 5},    // in decay: e + Ta, Ta = 1
                                            HoldCase{6, 16, 7},    // before the decay ends on the same tick
                                            HoldCase{8, 16, 9},    // in sustain: e + Tad, Tad = 6
-                                           HoldCase{32, 16, 33},  //
+                                           HoldCase{32, 16, 33},  // in sustain, as above
                                            HoldCase{17, 1, 1},    // H = 17 / 16 truncates to 1
                                            HoldCase{48, 1, 5}));  // Ta and Tad truncate to 0 at speed 1
 
@@ -272,12 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RetriggerCase{"SustainSame", 2, C4, false}, RetriggerCase{"SustainOther", 2, 50, false},
                       RetriggerCase{"ReleaseSame", 3, C4, false}, RetriggerCase{"ReleaseOther", 3, 50, true},
                       RetriggerCase{"EndedSame", -1, C4, true}, RetriggerCase{"EndedOther", -1, 50, true}),
-    [](const ::testing::TestParamInfo<RetriggerCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(InstrumentTest, ChangedNoteWhilePlayingChangesThePitchOnly) {
   inst.mode_b[0] = NoteMode::Add;
   inst.base_b[0] = 12;
-  inst.oscillators[0].phase_offset = 0.5;  // glide held at end B
+  inst.oscillators[0].phase_offset = 0.5;  // glide at end B for eight ticks
   live(C4);
   EXPECT_EQ(freq(50), NOTE_FREQ[62]);
   EXPECT_EQ(inst.adsr_state, 0);
@@ -311,23 +319,23 @@ TEST_P(InstrumentNoteMode, EndNote) {
   EXPECT_EQ(freq(c.note), c.freq);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, InstrumentNoteMode,
-    ::testing::Values(NoteModeCase{"Zero", NoteMode::Zero, 10, C4, 0},
-                      NoteModeCase{"NoteIn", NoteMode::NoteIn, 10, C4, 4455},
-                      NoteModeCase{"Replace", NoteMode::Replace, 30, C4, 1575},
-                      NoteModeCase{"Add", NoteMode::Add, 12, C4, 8910},
-                      NoteModeCase{"AddCappedAt95", NoteMode::Add, 10, 90, 65535},
-                      NoteModeCase{"AddJustBelowCap", NoteMode::Add, 4, 90, 63504},
-                      NoteModeCase{"Sub", NoteMode::Sub, 12, C4, 2227},
-                      NoteModeCase{"SubFloorAt0", NoteMode::Sub, 10, 5, 278},
-                      NoteModeCase{"SubJustAboveFloor", NoteMode::Sub, 4, 5, 295},
-                      // Hand-edited bases whose notes fall off the table.
-                      NoteModeCase{"ReplaceNegative", NoteMode::Replace, -50, C4, 278},
-                      NoteModeCase{"ReplaceAbove95", NoteMode::Replace, 127, C4, 65535},
-                      NoteModeCase{"AddNegativeBelow0", NoteMode::Add, -100, C4, 278},
-                      NoteModeCase{"SubNegativeAbove95", NoteMode::Sub, -128, 95, 65535}),
-    [](const ::testing::TestParamInfo<NoteModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, InstrumentNoteMode,
+                         ::testing::Values(NoteModeCase{"Zero", NoteMode::Zero, 10, C4, 0},
+                                           NoteModeCase{"NoteIn", NoteMode::NoteIn, 10, C4, 4455},
+                                           NoteModeCase{"Replace", NoteMode::Replace, 30, C4, 1575},
+                                           NoteModeCase{"Add", NoteMode::Add, 12, C4, 8910},
+                                           NoteModeCase{"AddCappedAt95", NoteMode::Add, 10, 90, 65535},
+                                           NoteModeCase{"AddJustBelowCap", NoteMode::Add, 4, 90, 63504},
+                                           NoteModeCase{"Sub", NoteMode::Sub, 12, C4, 2227},
+                                           NoteModeCase{"SubFloorAt0", NoteMode::Sub, 10, 5, 278},
+                                           NoteModeCase{"SubJustAboveFloor", NoteMode::Sub, 4, 5, 295},
+                                           // Hand-edited bases whose notes fall off the table.
+                                           NoteModeCase{"ReplaceNegative", NoteMode::Replace, -50, C4, 278},
+                                           NoteModeCase{"ReplaceAbove95", NoteMode::Replace, 127, C4, 65535},
+                                           NoteModeCase{"AddNegativeBelow0", NoteMode::Add, -100, C4, 278},
+                                           NoteModeCase{"SubNegativeAbove95", NoteMode::Sub, -128, 95,
+                                                        65535}),
+                         CaseName{});
 
 // A Saw on oscillator 0 glides from end A to end B over 16 ticks at speed 16.
 TEST_F(InstrumentTest, GlideFromZeroToThePlayedNote) {
@@ -369,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VibratoCase{"Huge", C4, 1e300, true, 65535},
                       VibratoCase{"HugeNegative", C4, -1e300, true, 0},
                       VibratoCase{"NaN", C4, std::numeric_limits<double>::quiet_NaN(), true, 0}),
-    [](const ::testing::TestParamInfo<VibratoCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 struct PulseCase {
   const char* name;
@@ -402,9 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, InstrumentPulse,
                                            PulseCase{"Saturated", 1e9, 1e9, false, 0xFF, 0x0F},
                                            PulseCase{"Negative", -1.0, -1.0, false, 0, 0},
                                            PulseCase{"NaN", std::nan(""), 0.0, false, 0, 0}),
-                         [](const ::testing::TestParamInfo<PulseCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName{});
 
 // Waveform bits from wave_a while y2 < 0, from wave_b at y2 >= 0; export
 // reports the pulse width only with the pulse bit.
@@ -432,22 +438,31 @@ TEST_F(InstrumentTest, ExportEndedTickWithPulse) {
   EXPECT_EQ(exported(kNone), VoiceWrites{});
 }
 
-// Each phase reads its own slot; the ended tick reads the release slot.
+// Each phase reads its own slot and that slot's four oscillators; the ended
+// tick reads the release slot. Every oscillator is held at -1 (ratio above 1)
+// except the ones a slot is meant to read at +1 (ratio 0).
 TEST_F(InstrumentTest, OscMapPicksTheSlotPerPhase) {
   inst.osc_map = {0, 1, 2, 3};
-  inst.wave_a = inst.wave_b = {1, 2, 4, 8};
-  inst.mode_a = inst.mode_b = {NoteMode::NoteIn, NoteMode::Replace, NoteMode::Zero, NoteMode::Add};
-  inst.base_a = inst.base_b = {0, 12, 0, 1};
+  inst.mode_a = {NoteMode::NoteIn, NoteMode::Zero, NoteMode::NoteIn, NoteMode::Add};
+  inst.mode_b = {NoteMode::NoteIn, NoteMode::Replace, NoteMode::NoteIn, NoteMode::Add};
+  inst.base_a = {0, 0, 0, 1};
+  inst.base_b = {0, 12, 0, 1};
+  inst.wave_a = {1, 2, 1, 8};
+  inst.wave_b = {1, 2, 4, 8};
+  inst.vibrato = {0.0, 0.0, 0.0, 1.0};
+  inst.pulsewidth_b = {0.0, 0.0, 0.0, 1.0};
+  for (Oscillator& o : inst.oscillators) o.ratio = 2.0;
+  for (int i : {4, 10, 13, 15}) inst.oscillators[i].ratio = 0.0;
   const Writes attack = voice(0, 4455, 0, 0x11);
-  const Writes decay = voice(0, 556, 0, 0x21);
-  const Writes sustain = voice(0, 0, 0, 0x41);
-  const Writes release = voice(0, 4720, 0, 0x80);
+  const Writes decay = voice(0, 556, 0, 0x21);        // glide at end B: C-1
+  const Writes sustain = voice(0, 4455, 0, 0x41);     // wave_b
+  const Writes release = voice(0, 5000, 4095, 0x80);  // C#4 with vibrato up to D-4, pulse width b
   EXPECT_EQ(live(C4), start(0, 0, 240, attack));
   EXPECT_EQ(live(C4), attack);
   for (int t = 2; t < 7; ++t) EXPECT_EQ(live(C4), decay) << t;
   for (int t = 7; t < 10; ++t) EXPECT_EQ(live(C4), sustain) << t;
   for (int t = 10; t < 54; ++t) EXPECT_EQ(live(kNone), release) << t;
-  EXPECT_EQ(live(kNone), ended(0, 4720, 0));
+  EXPECT_EQ(live(kNone), ended(0, 5000, 4095));
 }
 
 TEST_F(InstrumentTest, ResetSilencesAndKeepsSettings) {

@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
+
+// Names each case of a table after its `name` field.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -117,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"SinusNegative", Waveform::Sinus, 0.5, false, -0.25, -1.0},
         ShapeCase{"SawMinusOneAndAQuarter", Waveform::Saw, 0.5, false, -1.25, -3.5},
         ShapeCase{"NoiseNegative", Waveform::Noise, 0.5, false, -0.25, 0.0}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST(Oscillator, PhaseAboveOneEvaluatesAsPhaseMinusOne) {
   for (Waveform w : kAllWaveforms) {
