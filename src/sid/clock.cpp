@@ -9,6 +9,7 @@
 #include "sid/oscillator.h"
 #include "sid/resampler.h"
 #include "sid/sid.h"
+#include "sid/voice_run.h"
 
 namespace {
 
@@ -26,14 +27,50 @@ inline void update_waves(Sid& chip) {
   for (int i = 0; i < 3; ++i) v[i].wave_out = sid_wave_output(v[i], v[sid_sync_source(i)].acc);
 }
 
-// One chip cycle; returns the output after the board's output stage.
-inline double chip_cycle(Sid& chip) {
-  SidVoice* v = chip.voices;
-  sid_oscillators_cycle(v);
-  for (int i = 0; i < 3; ++i) sid_envelope_cycle(v[i]);
-  update_waves(chip);
-  const double out = sid_mix(chip, [&](double in) { return sid_filter_step(chip.filter, in); });
-  return chip.external_filter_on ? sid_external_filter_step(chip.external, out) : out;
+// Runs `n` chip cycles, handing each cycle's output (after the board's
+// output stage) to `sink`. Filter and output-stage states live in locals
+// for the run: they form the longest dependency chain of a cycle.
+template <class Sink>
+[[gnu::always_inline]] inline void run_cycles(Sid& chip, uint32_t n, Sink&& sink) {
+  constexpr uint32_t kBlock = 64;
+  int32_t dac[3][kBlock];
+  SidFilterState& f = chip.filter;
+  SidExternalFilter& e = chip.external;
+  while (n > 0) {
+    const uint32_t len = n < kBlock ? n : kBlock;
+    n -= len;
+    sid_voices_run<kBlock>(chip, len, dac);
+    const double m11 = f.m11, m12 = f.m12, m21 = f.m21, m22 = f.m22, b1 = f.b1, b2 = f.b2;
+    const double c1 = f.c1, c2 = f.c2, d = f.d;
+    const double dc = chip.traits.mixer_dc, scale = chip.out_scale;
+    const int32_t r0 = int32_t(chip.route_mask[0]), r1 = int32_t(chip.route_mask[1]),
+                  r2 = int32_t(chip.route_mask[2]);
+    const int32_t d0 = int32_t(chip.direct_mask[0]), d1 = int32_t(chip.direct_mask[1]),
+                  d2 = int32_t(chip.direct_mask[2]);
+    const bool external = chip.external_filter_on;
+    const double lp_coef = e.lp_coef, hp_coef = e.hp_coef, lp_keep = e.lp_keep, hp_keep = e.hp_keep;
+    double s1 = f.ic1, s2 = f.ic2, lp = e.lp, hp = e.hp;
+    for (uint32_t i = 0; i < len; ++i) {
+      const int32_t v0 = dac[0][i], v1 = dac[1][i], v2 = dac[2][i];
+      const double in = double((v0 & r0) + (v1 & r1) + (v2 & r2));
+      const double direct = double((v0 & d0) + (v1 & d1) + (v2 & d2));
+      const double filtered = c1 * s1 + c2 * s2 + d * in;
+      const double next1 = m11 * s1 + (m12 * s2 + b1 * in);
+      s2 = m21 * s1 + (m22 * s2 + b2 * in);
+      s1 = next1;
+      double out = (direct + filtered + dc) * scale;
+      if (external) {
+        lp = lp_keep * lp + lp_coef * out;
+        hp = hp_keep * hp + hp_coef * lp;
+        out = lp - hp;
+      }
+      sink(out);
+    }
+    f.ic1 = s1;
+    f.ic2 = s2;
+    e.lp = lp;
+    e.hp = hp;
+  }
 }
 
 // Fast method: `n` cycles at once, without output.
@@ -78,10 +115,10 @@ SidClockResult clock_interpolate(Sid& chip, uint32_t cycles, int16_t* buffer, ui
     const uint64_t k = uint64_t(chip.next_sample >> 32) + 1;
     const uint32_t run = k > cycles ? cycles : uint32_t(k);
     double prev = cur;
-    for (uint32_t i = 0; i < run; ++i) {
+    run_cycles(chip, run, [&](double y) {
       prev = cur;
-      cur = chip_cycle(chip);
-    }
+      cur = y;
+    });
     sid_dac_hold(chip.voices, run);
     cycles -= run;
     chip.next_sample -= int64_t(run) * kOne;
@@ -111,7 +148,7 @@ SidClockResult clock_resample(Sid& chip, uint32_t cycles, int16_t* buffer, uint3
   while (cycles > 0) {
     const uint32_t due = r.decimation - r.phase1;
     const uint32_t run = due > cycles ? cycles : due;
-    for (uint32_t i = 0; i < run; ++i) sid_resampler_push(r, float(chip_cycle(chip)));
+    run_cycles(chip, run, [&](double y) { sid_resampler_push(r, float(y)); });
     sid_dac_hold(chip.voices, run);
     cycles -= run;
     r.phase1 += run;

@@ -13,13 +13,13 @@ void sid_external_filter_update(Sid& chip, double rate_hz);
 // One update of the two-integrator loop, discretised with the trapezoidal
 // rule (zero-delay feedback): stable for every cutoff below the update
 // rate's Nyquist frequency. Returns the mode-selected sum of the outputs.
+// Written as a state-space update, whose dependency chain is short.
 inline double sid_filter_step(SidFilterState& f, double in) {
-  const double v3 = in - f.ic2;
-  const double band = f.a1 * f.ic1 + f.a2 * v3;
-  const double low = f.ic2 + f.a2 * f.ic1 + f.a3 * v3;
-  f.ic1 = 2.0 * band - f.ic1;
-  f.ic2 = 2.0 * low - f.ic2;
-  return f.mix_in * in + f.mix_band * band + f.mix_low * low;
+  const double out = f.c1 * f.ic1 + f.c2 * f.ic2 + f.d * in;
+  const double ic1 = f.m11 * f.ic1 + (f.m12 * f.ic2 + f.b1 * in);
+  f.ic2 = f.m21 * f.ic1 + (f.m22 * f.ic2 + f.b2 * in);
+  f.ic1 = ic1;
+  return out;
 }
 
 // One output sample of a sample-rate filter: the input is held over the
@@ -32,8 +32,8 @@ inline double sid_filter_substeps(SidFilterState& f, double in) {
 
 // First-order low-pass and high-pass of the board's output stage.
 inline double sid_external_filter_step(SidExternalFilter& e, double in) {
-  e.lp += e.lp_coef * (in - e.lp);
-  e.hp += e.hp_coef * (e.lp - e.hp);
+  e.lp = e.lp_keep * e.lp + e.lp_coef * in;
+  e.hp = e.hp_keep * e.hp + e.hp_coef * e.lp;
   return e.lp - e.hp;
 }
 

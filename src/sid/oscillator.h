@@ -5,6 +5,9 @@
 
 #include "sid/sid.h"
 
+// Waveform selections with a loop of their own; the rest share the general one.
+enum : uint8_t { kWaveHeld, kWaveTriangle, kWaveSawtooth, kWavePulse, kWaveNoise, kWaveCombined };
+
 // Voice v is hard-synced and ring-modulated by voice (v + 2) % 3: voice 1 by
 // voice 3, voice 2 by voice 1, voice 3 by voice 2.
 constexpr int sid_sync_source(int v) { return v == 0 ? 2 : v - 1; }
@@ -107,6 +110,14 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold
   v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
   v.noise_mask = (value & 0x80) ? 0xFFF : 0;
   const bool any = (value & 0xF0) != 0;
+  switch (value & 0xF0) {
+    case 0x00: v.wave_kind = kWaveHeld; break;
+    case 0x10: v.wave_kind = (value & 0x04) ? kWaveCombined : kWaveTriangle; break;
+    case 0x20: v.wave_kind = kWaveSawtooth; break;
+    case 0x40: v.wave_kind = kWavePulse; break;
+    case 0x80: v.wave_kind = kWaveNoise; break;
+    default: v.wave_kind = kWaveCombined; break;
+  }
   if (v.any_wave && !any) v.hold_left = dac_hold_cycles;
   v.any_wave = any;
   if (test) {

@@ -39,10 +39,10 @@ double kaiser_beta(double stop_db) {
 }
 
 // Kaiser's estimate of the length for a transition of `width` (in cycles per
-// sample), rounded up to a multiple of 4 for the dot product.
+// sample), rounded up to a multiple of 8 for the dot product.
 uint32_t kaiser_taps(double stop_db, double width) {
   const double n = (stop_db - 8.0) / (2.285 * 2.0 * kPi * width) + 1.0;
-  return (uint32_t(std::ceil(n)) + 3u) & ~3u;
+  return (uint32_t(std::ceil(n)) + 7u) & ~7u;
 }
 
 // Windowed sinc with cutoff `fc` (cycles per sample) at offset t (samples)

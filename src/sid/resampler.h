@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "sid/sid.h"
 
@@ -11,16 +12,39 @@
 void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool exact);
 void sid_resampler_clear(SidResampler& r);
 
-// Dot product of n floats (n a multiple of 4) in four interleaved partial sums.
+typedef float SidLanes __attribute__((vector_size(16)));
+
+inline SidLanes sid_load(const float* p) {
+  SidLanes x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+inline float sid_sum(SidLanes x) { return (x[0] + x[1]) + (x[2] + x[3]); }
+
+// Dot product of n floats (n a multiple of 8), four lanes at a time in two
+// independent sums so the additions overlap.
 inline float sid_dot(const float* a, const float* b, uint32_t n) {
-  float s0 = 0.f, s1 = 0.f, s2 = 0.f, s3 = 0.f;
-  for (uint32_t i = 0; i < n; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
+  SidLanes s0 = {0.f, 0.f, 0.f, 0.f}, s1 = s0;
+  for (uint32_t i = 0; i < n; i += 8) {
+    s0 += sid_load(a + i) * sid_load(b + i);
+    s1 += sid_load(a + i + 4) * sid_load(b + i + 4);
   }
-  return (s0 + s1) + (s2 + s3);
+  return sid_sum(s0 + s1);
+}
+
+// Two dot products sharing the second operand.
+inline void sid_dot2(const float* a, const float* b, const float* x, uint32_t n, float& ra, float& rb) {
+  SidLanes a0 = {0.f, 0.f, 0.f, 0.f}, a1 = a0, b0 = a0, b1 = a0;
+  for (uint32_t i = 0; i < n; i += 8) {
+    const SidLanes x0 = sid_load(x + i), x1 = sid_load(x + i + 4);
+    a0 += sid_load(a + i) * x0;
+    a1 += sid_load(a + i + 4) * x1;
+    b0 += sid_load(b + i) * x0;
+    b1 += sid_load(b + i + 4) * x1;
+  }
+  ra = sid_sum(a0 + a1);
+  rb = sid_sum(b0 + b1);
 }
 
 // Stores one cycle's output in the first stage's history.
@@ -49,7 +73,7 @@ inline float sid_resampler_output(const SidResampler& r, double frac) {
   }
   const uint32_t p = uint32_t(row);
   const float u = float(row - p);
-  const float a = sid_dot(&r.fir2[size_t(p) * r.taps2], window, r.taps2);
-  const float b = sid_dot(&r.fir2[size_t(p + 1) * r.taps2], window, r.taps2);
+  float a, b;
+  sid_dot2(&r.fir2[size_t(p) * r.taps2], &r.fir2[size_t(p + 1) * r.taps2], window, r.taps2, a, b);
   return a + u * (b - a);
 }

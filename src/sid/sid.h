@@ -42,6 +42,7 @@ struct SidVoice {
   uint32_t ring_mask = 0; // 0x800000 when ring modulation is on
   uint32_t sync_mask = 0; // 0xFFFFFF when hard sync is on
   bool any_wave = false;
+  uint8_t wave_kind = 0;  // which run loop computes the waveform (see voice_run.h)
   uint8_t control = 0;
   int64_t hold_left = 0;  // cycles the DAC still holds wave_out with no waveform selected
 
@@ -63,16 +64,17 @@ struct SidFilterState {
   uint32_t mode = 0;        // low/band/high bits
   uint32_t volume = 0;
   bool voice3_off = false;
-  // Discretised two-integrator loop (trapezoidal), substeps per update.
-  double a1 = 0, a2 = 0, a3 = 0, k = 0;
-  double mix_in = 0, mix_band = 0, mix_low = 0;  // mode sum as weights of input, band, low
+  // Discretised two-integrator loop (trapezoidal) as a state-space update:
+  // next state = m * state + b * in, output = c * state + d * in.
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1, b1 = 0, b2 = 0, c1 = 0, c2 = 0, d = 0;
   uint32_t substeps = 1;
   double ic1 = 0, ic2 = 0;  // integrator states
   double rate_hz = 0;       // rate at which the loop is updated
 };
 
 struct SidExternalFilter {
-  double lp_coef = 0, hp_coef = 0;
+  double lp_coef = 0, hp_coef = 0;  // share of the input per update
+  double lp_keep = 1, hp_keep = 1;  // share of the state per update
   double lp = 0, hp = 0;
 };
 
@@ -86,7 +88,7 @@ struct SidResampler {
   std::vector<float> ring1;      // cycle outputs, written twice so every window is contiguous
   uint32_t pos1 = 0;
   uint32_t phase1 = 0;           // cycles since the last intermediate sample
-  uint32_t taps2 = 0;            // second-stage length (multiple of 4)
+  uint32_t taps2 = 0;            // second-stage length (multiple of 8)
   uint32_t phases = 0;           // table rows per intermediate sample
   bool interpolate_phase = true; // blend neighbouring rows (exact) or take the nearest (fast)
   std::vector<float> fir2;       // (phases + 1) rows of taps2 coefficients

@@ -1,0 +1,57 @@
+// Emulation speed of the SID chip for each sampling method and model, as a
+// multiple of real time (985248 cycles per second): three voices playing
+// through the low-pass filter (triangle, pulse with moving width, noise).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "sid/sid.h"
+
+namespace {
+
+constexpr double kPalClock = 985248.0;
+constexpr uint32_t kTickCycles = 1228;  // one player tick at 16 ticks per frame
+
+void write_voice(Sid& chip, int v, uint16_t freq, uint8_t control) {
+  const uint8_t r = uint8_t(7 * v);
+  sid_write(chip, r + 0, freq & 0xFF);
+  sid_write(chip, r + 1, freq >> 8);
+  sid_write(chip, r + 5, 0x22);
+  sid_write(chip, r + 6, 0xA8);
+  sid_write(chip, r + 4, control);
+}
+
+void BM_SidClock(benchmark::State& state) {
+  const auto method = SidSampling(state.range(0));
+  const auto model = state.range(1) == 0 ? SidModel::Mos6581 : SidModel::Mos8580;
+  Sid chip = sid_new(model);
+  sid_set_sampling(chip, method, kPalClock, 44100.0);
+  sid_write(chip, 21, 0x05);
+  sid_write(chip, 22, 0x80);
+  sid_write(chip, 23, 0x87);  // resonance 8, all voices through the filter
+  sid_write(chip, 24, 0x1F);  // low-pass, volume 15
+  write_voice(chip, 0, 7493, 0x11);
+  write_voice(chip, 1, 3747, 0x41);
+  write_voice(chip, 2, 30000, 0x81);
+  int16_t buffer[1024];
+  uint32_t tick = 0;
+  uint64_t cycles = 0;
+  for (auto _ : state) {
+    const uint16_t pw = uint16_t(0x200 + (tick * 7) % 0xC00);
+    sid_write(chip, 9, pw & 0xFF);
+    sid_write(chip, 10, pw >> 8);
+    const SidClockResult r = sid_clock(chip, kTickCycles, buffer, 1024, 1);
+    benchmark::DoNotOptimize(buffer[0]);
+    cycles += kTickCycles - r.cycles_left;
+    ++tick;
+  }
+  state.counters["x_realtime"] = benchmark::Counter(double(cycles) / kPalClock, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_SidClock)
+    ->ArgNames({"method", "model"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,159 @@
+#pragma once
+// Cycle-exact runs of the three voices, computed voice by voice (private to
+// the chip). Between events a voice's output is a plain function of its
+// accumulator, computed by a branch-free loop per waveform. A voice's own
+// events (an envelope step that can change the level, a noise shift of a
+// voice that plays noise) are handled inside its run; the only event between
+// voices, a bit-23 rise that hard-syncs another voice, goes through the
+// general per-cycle step of all three.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "sid/envelope.h"
+#include "sid/mixer.h"
+#include "sid/oscillator.h"
+#include "sid/sid.h"
+
+// Cycles until the accumulator next crosses a value that is `half` modulo
+// 2 x `half` (the rise of that bit), counting the crossing cycle; ~0u never.
+inline uint32_t sid_cycles_to_rise(uint32_t acc, uint32_t step, uint32_t half) {
+  if (step == 0) return ~0u;
+  const uint32_t boundary = ((acc + half) & ~(2 * half - 1)) + half;
+  return (boundary - acc + step - 1) / step;
+}
+
+// An envelope whose steps cannot change its level: sustaining, or at 0 after decay or release.
+inline bool sid_envelope_frozen(const SidVoice& v) {
+  return v.env_state != kEnvAttack && (v.level == 0 || (v.env_state == kEnvDecay && v.level == v.sustain_level));
+}
+
+// Cycles until the voice's own next event, counting the event cycle (>= 1).
+inline uint32_t sid_cycles_to_voice_event(const SidVoice& v) {
+  uint32_t next = ~0u;
+  if (!sid_envelope_frozen(v)) {
+    const uint32_t to_step = (v.rate_period - v.rate_counter) & 0x7FFF;
+    next = to_step == 0 ? 0x8000u : to_step;
+  }
+  if (v.wave_kind == kWaveNoise || v.wave_kind == kWaveCombined)
+    next = std::min(next, sid_cycles_to_rise(v.acc, v.step, 0x80000));
+  return next;
+}
+
+// Cycles until the next hard-sync reset of any voice, counting that cycle.
+inline uint32_t sid_cycles_to_sync(const SidVoice* v) {
+  uint32_t next = ~0u;
+  for (int i = 0; i < 3; ++i) {
+    if (v[i].sync_mask != 0) {
+      const SidVoice& s = v[sid_sync_source(i)];
+      next = std::min(next, sid_cycles_to_rise(s.acc, s.step, 0x800000));
+    }
+  }
+  return next;
+}
+
+// DAC outputs of `len` cycles without events into out[0..len); `source_acc`
+// and `source_step` give the ring-modulation source's accumulator.
+inline void sid_voice_smooth(const SidVoice& v, uint32_t source_acc, uint32_t source_step, int32_t zero,
+                             uint32_t len, int32_t* out) {
+  const uint32_t acc = v.acc, step = v.step;
+  const int32_t level = int32_t(v.level);
+  switch (v.wave_kind) {
+    case kWaveHeld:
+    case kWaveNoise: {
+      const int32_t s = (int32_t(v.wave_kind == kWaveNoise ? v.noise_out : v.wave_out) - zero) * level;
+      for (uint32_t i = 0; i < len; ++i) out[i] = s;
+      break;
+    }
+    case kWaveTriangle:
+      for (uint32_t i = 0; i < len; ++i) {
+        const uint32_t a = acc + (i + 1) * step;
+        out[i] = (int32_t(((a >> 11) ^ (0u - ((a >> 23) & 1))) & 0xFFF) - zero) * level;
+      }
+      break;
+    case kWaveSawtooth:
+      for (uint32_t i = 0; i < len; ++i) {
+        const uint32_t a = (acc + (i + 1) * step) & 0xFFFFFF;
+        out[i] = (int32_t(a >> 12) - zero) * level;
+      }
+      break;
+    case kWavePulse: {
+      const int32_t high = (0xFFF - zero) * level, low = -zero * level;
+      const uint32_t pw = v.pw;
+      for (uint32_t i = 0; i < len; ++i) {
+        const uint32_t a = (acc + (i + 1) * step) & 0xFFFFFF;
+        out[i] = (a >> 12) >= pw ? high : low;
+      }
+      break;
+    }
+    default: {
+      SidVoice t = v;
+      for (uint32_t i = 0; i < len; ++i) {
+        t.acc = (acc + (i + 1) * step) & 0xFFFFFF;
+        out[i] = (int32_t(sid_wave_output(t, source_acc + (i + 1) * source_step)) - zero) * level;
+      }
+      break;
+    }
+  }
+}
+
+// Runs one voice `len` cycles in which no hard sync touches it, writing its
+// DAC output per cycle into out[0..len) and moving its whole state on.
+inline void sid_voice_run(SidVoice& v, uint32_t source_acc, uint32_t source_step, int32_t zero, uint32_t len,
+                          int32_t* out) {
+  uint32_t i = 0;
+  while (i < len) {
+    const uint32_t smooth = std::min(sid_cycles_to_voice_event(v) - 1, len - i);
+    if (smooth > 0) {
+      sid_voice_smooth(v, source_acc, source_step, zero, smooth, out + i);
+      const uint64_t end = uint64_t(v.acc) + uint64_t(v.step) * smooth;
+      for (uint64_t s = ((end + 0x80000) >> 20) - ((uint64_t(v.acc) + 0x80000) >> 20); s != 0; --s)
+        sid_noise_shift(v);
+      v.acc = uint32_t(end) & 0xFFFFFF;
+      source_acc += smooth * source_step;
+      sid_envelope_run(v, smooth);  // steps of a frozen envelope change no level
+      i += smooth;
+      if (v.any_wave) v.wave_out = sid_wave_output(v, source_acc);
+      if (i == len) break;
+    }
+    // The event cycle, in the order of the general step.
+    const uint32_t old = v.acc;
+    v.acc = (old + v.step) & 0xFFFFFF;
+    if (~old & v.acc & 0x80000) sid_noise_shift(v);
+    source_acc += source_step;
+    sid_envelope_cycle(v);
+    v.wave_out = sid_wave_output(v, source_acc);
+    out[i] = sid_voice_dac(v, zero);
+    ++i;
+  }
+}
+
+// Runs `len` cycles of the three voices, writing each voice's DAC output per
+// cycle into out[voice][0..len).
+template <uint32_t kMax>
+inline void sid_voices_run(Sid& chip, uint32_t len, int32_t (*out)[kMax]) {
+  SidVoice* v = chip.voices;
+  const int32_t zero = chip.traits.wave_zero;
+  uint32_t j = 0;
+  while (j < len) {
+    const uint32_t smooth = std::min(sid_cycles_to_sync(v) - 1, len - j);
+    if (smooth > 0) {
+      const uint32_t acc[3] = {v[0].acc, v[1].acc, v[2].acc};
+      const uint32_t step[3] = {v[0].step, v[1].step, v[2].step};
+      for (int i = 0; i < 3; ++i) {
+        const int s = sid_sync_source(i);
+        sid_voice_run(v[i], acc[s], step[s], zero, smooth, &out[i][j]);
+      }
+      j += smooth;
+      if (j == len) break;
+    }
+    // A hard-sync cycle, through the general step of all three voices.
+    sid_oscillators_cycle(v);
+    for (int i = 0; i < 3; ++i) sid_envelope_cycle(v[i]);
+    for (int i = 0; i < 3; ++i) {
+      v[i].wave_out = sid_wave_output(v[i], v[sid_sync_source(i)].acc);
+      out[i][j] = sid_voice_dac(v[i], zero);
+    }
+    ++j;
+  }
+}
