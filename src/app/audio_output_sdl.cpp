@@ -11,18 +11,25 @@ namespace {
 
 std::optional<SampleFormat> sample_format(SDL_AudioFormat format) {
   switch (format) {
-    case AUDIO_U16SYS: return SampleFormat::U16;
-    case AUDIO_S16SYS: return SampleFormat::I16;
-    case AUDIO_F32SYS: return SampleFormat::F32;
-    default: return std::nullopt;
+    case AUDIO_U16SYS:
+      return SampleFormat::U16;
+    case AUDIO_S16SYS:
+      return SampleFormat::I16;
+    case AUDIO_F32SYS:
+      return SampleFormat::F32;
+    default:
+      return std::nullopt;
   }
 }
 
 SDL_AudioFormat sdl_format(SampleFormat format) {
   switch (format) {
-    case SampleFormat::U16: return AUDIO_U16SYS;
-    case SampleFormat::I16: return AUDIO_S16SYS;
-    case SampleFormat::F32: break;
+    case SampleFormat::U16:
+      return AUDIO_U16SYS;
+    case SampleFormat::I16:
+      return AUDIO_S16SYS;
+    case SampleFormat::F32:
+      break;
   }
   return AUDIO_F32SYS;
 }
@@ -31,20 +38,24 @@ const char* device_name(const AudioDevice& device) {
   return device.name.empty() ? nullptr : device.name.c_str();
 }
 
+// Audio alone, so that a missing audio driver does not stop the video side;
+// once, as SDL counts every initialisation.
+bool init_audio() { return SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+
 // Frames per device buffer: about 21 ms at 48 kHz, well below a block.
 constexpr Uint16 BUFFER_FRAMES = 1024;
 
 }  // namespace
 
 std::optional<AudioDevice> audio_default_output_device() {
-  // Audio alone, so that a missing audio driver does not stop the video side.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
+  if (!init_audio()) return std::nullopt;
   // -1 means the driver cannot list its devices; its default may still open.
   if (SDL_GetNumAudioDevices(0) == 0) return std::nullopt;
   return AudioDevice{};
 }
 
 std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(const AudioDevice& device) {
+  if (!init_audio()) return std::string(SDL_GetError());
   // SDL cannot list a device's formats: open it once with float samples,
   // letting it change the rate and the channel count, and read what it gives.
   SDL_AudioSpec want{};
@@ -53,8 +64,9 @@ std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(
   want.channels = 2;
   want.samples = BUFFER_FRAMES;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(
-      device_name(device), 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(device_name(device), 0, &want, &have,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (id == 0) return std::string(SDL_GetError());
   SDL_CloseAudioDevice(id);
   std::vector<SupportedFormat> formats;
@@ -68,6 +80,7 @@ std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(
 std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevice& device,
                                                                  const AudioFormat& format, AudioFill fill,
                                                                  void* user) {
+  if (!init_audio()) return std::string(SDL_GetError());
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format.sample_rate);
   want.format = sdl_format(format.sample_format);

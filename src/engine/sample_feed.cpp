@@ -18,7 +18,9 @@ SampleFeed make_sample_feed(TripleBufferReader<SampleBlock> reader,
 }
 
 float SampleFeed::next_sample() {
-  if (position == 0) {
+  // A block starts with the first channel of its first frame only: taking a
+  // newer block on a later channel would split that frame between two blocks.
+  if (position == 0 && repeat == 0) {
     block_reader.take_newest();
     const SampleBlock& block = block_reader.read_buffer();
     // Same length by construction; the bound only guards the copy.
@@ -69,8 +71,9 @@ void audio_callback(SampleFeed& feed, void* buffer, uint64_t slots, SampleFormat
 
 uint64_t render_next_block(SidPlayer& player) {
   const uint64_t count = player.render_block();
-  player.block_len->store(static_cast<int32_t>(std::min<uint64_t>(count, std::numeric_limits<int32_t>::max())),
-                          std::memory_order_relaxed);
+  player.block_len->store(
+      static_cast<int32_t>(std::min<uint64_t>(count, std::numeric_limits<int32_t>::max())),
+      std::memory_order_relaxed);
   return count;
 }
 

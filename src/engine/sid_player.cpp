@@ -12,10 +12,14 @@ constexpr double PREVIEW_SAMPLE_RATE = 44100.0;
 
 SidSampling sampling_method(uint8_t resampling) {
   switch (resampling) {
-    case 1: return SidSampling::Interpolate;
-    case 2: return SidSampling::Resample;
-    case 3: return SidSampling::ResampleFast;
-    default: return SidSampling::Fast;
+    case 1:
+      return SidSampling::Interpolate;
+    case 2:
+      return SidSampling::Resample;
+    case 3:
+      return SidSampling::ResampleFast;
+    default:
+      return SidSampling::Fast;
   }
 }
 

@@ -41,8 +41,8 @@ class TripleBufferWriter {
     using namespace triple_buffer_detail;
     // Release: the reader that takes this slot sees everything written to it.
     // Acquire: the slot we get back was released by the reader's take.
-    const uint8_t old = shared_->middle.exchange(static_cast<uint8_t>(index_ | kFresh),
-                                                 std::memory_order_acq_rel);
+    const uint8_t old =
+        shared_->middle.exchange(static_cast<uint8_t>(index_ | kFresh), std::memory_order_acq_rel);
     index_ = old & kIndex;
   }
 
