@@ -92,12 +92,24 @@ std::string quoted_for_message(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\u{";
@@ -145,18 +157,24 @@ std::string JsonReadError::text() const {
 
 double JsonNumber::as_f64() const {
   switch (kind) {
-    case JsonNumberKind::Unsigned: return static_cast<double>(u);
-    case JsonNumberKind::Negative: return i == 0 ? -0.0 : static_cast<double>(i);
-    case JsonNumberKind::Float: break;
+    case JsonNumberKind::Unsigned:
+      return static_cast<double>(u);
+    case JsonNumberKind::Negative:
+      return i == 0 ? -0.0 : static_cast<double>(i);
+    case JsonNumberKind::Float:
+      break;
   }
   return f;
 }
 
 std::string JsonNumber::found_text() const {
   switch (kind) {
-    case JsonNumberKind::Unsigned: return "integer `" + std::to_string(u) + "`";
-    case JsonNumberKind::Negative: return "integer `" + std::to_string(i) + "`";
-    case JsonNumberKind::Float: break;
+    case JsonNumberKind::Unsigned:
+      return "integer `" + std::to_string(u) + "`";
+    case JsonNumberKind::Negative:
+      return "integer `" + std::to_string(i) + "`";
+    case JsonNumberKind::Float:
+      break;
   }
   return "floating point `" + json_f64_text(f) + "`";
 }
@@ -207,14 +225,29 @@ void JsonReader::fail_invalid_type(std::string_view expected) {
       found = "boolean `false`";
       break;
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
       found = parse_number().found_text();
       break;
-    case '"': found = "string " + quoted_for_message(parse_string()); break;
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
-    default: fail("expected value");
+    case '"':
+      found = "string " + quoted_for_message(parse_string());
+      break;
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
+    default:
+      fail("expected value");
   }
   fail("invalid type: " + found + ", expected " + std::string(expected));
 }
@@ -414,14 +447,30 @@ void JsonReader::escape(bool keep) {
   const int c = next();
   char byte;
   switch (c) {
-    case '"': byte = '"'; break;
-    case '\\': byte = '\\'; break;
-    case '/': byte = '/'; break;
-    case 'b': byte = '\b'; break;
-    case 'f': byte = '\f'; break;
-    case 'n': byte = '\n'; break;
-    case 'r': byte = '\r'; break;
-    case 't': byte = '\t'; break;
+    case '"':
+      byte = '"';
+      break;
+    case '\\':
+      byte = '\\';
+      break;
+    case '/':
+      byte = '/';
+      break;
+    case 'b':
+      byte = '\b';
+      break;
+    case 'f':
+      byte = '\f';
+      break;
+    case 'n':
+      byte = '\n';
+      break;
+    case 'r':
+      byte = '\r';
+      break;
+    case 't':
+      byte = '\t';
+      break;
     case 'u':
       if (keep) {
         unicode_escape();
@@ -429,8 +478,10 @@ void JsonReader::escape(bool keep) {
         hex4();
       }
       return;
-    case -1: fail("EOF while parsing a string");
-    default: fail("invalid escape");
+    case -1:
+      fail("EOF while parsing a string");
+    default:
+      fail("invalid escape");
   }
   if (keep) scratch.push_back(byte);
 }
@@ -473,23 +524,48 @@ void JsonReader::skip_value() {
     const int c = skip_whitespace();
     bool accept_comma = true;
     switch (c) {
-      case -1: fail("EOF while parsing a value");
-      case 'n': discard(); parse_literal_rest("ull"); break;
-      case 't': discard(); parse_literal_rest("rue"); break;
-      case 'f': discard(); parse_literal_rest("alse"); break;
-      case '-': discard(); scan_number(true, false); break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case -1:
+        fail("EOF while parsing a value");
+      case 'n':
+        discard();
+        parse_literal_rest("ull");
+        break;
+      case 't':
+        discard();
+        parse_literal_rest("rue");
+        break;
+      case 'f':
+        discard();
+        parse_literal_rest("alse");
+        break;
+      case '-':
+        discard();
+        scan_number(true, false);
+        break;
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         scan_number(false, false);
         break;
-      case '"': discard(); skip_string(); break;
+      case '"':
+        discard();
+        skip_string();
+        break;
       case '[':
       case '{':
         discard();
         open.push_back(static_cast<char>(c));
         accept_comma = false;
         break;
-      default: fail("expected value");
+      default:
+        fail("expected value");
     }
     if (open.empty()) return;
     // After a value (or an opening bracket): a comma, closings, or the first

@@ -42,9 +42,9 @@ enum class JsonNumberKind : uint8_t { Unsigned, Negative, Float };
 
 struct JsonNumber {
   JsonNumberKind kind = JsonNumberKind::Unsigned;
-  uint64_t u = 0;    // Unsigned
-  int64_t i = 0;     // Negative ("-0" is the negative kind with value 0)
-  double f = 0.0;    // Float
+  uint64_t u = 0;  // Unsigned
+  int64_t i = 0;   // Negative ("-0" is the negative kind with value 0)
+  double f = 0.0;  // Float
 
   // The 64-bit float the number denotes ("-0" gives negative zero).
   double as_f64() const;
@@ -131,18 +131,18 @@ struct JsonReader {
   void expect_end();
 
   // --- State (the position is derived from it).
-  const uint8_t* cur = nullptr;           // next byte not yet taken
-  const uint8_t* end = nullptr;           // end of the bytes at hand
-  const uint8_t* window = nullptr;        // first byte at hand
-  uint64_t window_offset = 0;             // offset of `window` in the text
+  const uint8_t* cur = nullptr;     // next byte not yet taken
+  const uint8_t* end = nullptr;     // end of the bytes at hand
+  const uint8_t* window = nullptr;  // first byte at hand
+  uint64_t window_offset = 0;       // offset of `window` in the text
   uint64_t line = 1;
-  uint64_t line_start = 0;                // offset of the current line's first byte
-  bool peeked = false;                    // the byte at `cur` was looked at
+  uint64_t line_start = 0;  // offset of the current line's first byte
+  bool peeked = false;      // the byte at `cur` was looked at
   JsonByteSource source;
-  std::unique_ptr<uint8_t[]> buffer;      // the window of a streamed text
-  std::string scratch;                    // a string with escapes, or split by a refill
-  std::string digits;                     // number text for the float conversion
-  bool exhausted = false;                 // the source gave its last byte
+  std::unique_ptr<uint8_t[]> buffer;  // the window of a streamed text
+  std::string scratch;                // a string with escapes, or split by a refill
+  std::string digits;                 // number text for the float conversion
+  bool exhausted = false;             // the source gave its last byte
 
  private:
   bool refill();

@@ -11,14 +11,22 @@ namespace {
 // written unchanged.
 constexpr char escape_of(unsigned char c) {
   switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case 0x08: return 'b';
-    case 0x09: return 't';
-    case 0x0A: return 'n';
-    case 0x0C: return 'f';
-    case 0x0D: return 'r';
-    default: return c < 0x20 ? 'u' : 0;
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case 0x08:
+      return 'b';
+    case 0x09:
+      return 't';
+    case 0x0A:
+      return 'n';
+    case 0x0C:
+      return 'f';
+    case 0x0D:
+      return 'r';
+    default:
+      return c < 0x20 ? 'u' : 0;
   }
 }
 

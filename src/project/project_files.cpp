@@ -52,7 +52,9 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 
 // Creates or empties `path` and writes `text` into it.
 std::optional<ErrorText> write_file(const std::string& path, std::string_view text) {
-  const auto failed = [&](int err) -> ErrorText { return "cannot write " + in_quotes(path) + ": " + os_message(err); };
+  const auto failed = [&](int err) -> ErrorText {
+    return "cannot write " + in_quotes(path) + ": " + os_message(err);
+  };
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return failed(errno);
   while (!text.empty()) {
@@ -106,8 +108,8 @@ std::optional<ErrorText> replace_files(const std::string& folder, const std::arr
 std::string project_folder(std::string_view name) { return "./ctk/" + std::string(name); }
 
 ProjectData project_data_of(const SidPlayer& p) {
-  return ProjectData{p.name,           p.player_speed,  p.bpm,        p.tick_scale,
-                     p.export_quantsize, p.start_pattern, p.end_pattern};
+  return ProjectData{p.name,          p.player_speed, p.bpm, p.tick_scale, p.export_quantsize,
+                     p.start_pattern, p.end_pattern};
 }
 
 std::variant<std::vector<InstrumentBank>, ErrorText> read_instruments_file(const std::string& path) {
@@ -176,8 +178,8 @@ std::optional<ErrorText> SidPlayer::load_project() {
   if (auto* error = std::get_if<ErrorText>(&data_read)) return *error;
   if (auto error = check_project_data(std::get<ProjectData>(data_read), project_path)) return error;
 
-  apply_loaded_project(*this, LoadedProject{std::move(std::get<0>(instruments_read)),
-                                            std::move(std::get<Track>(track_read)),
-                                            std::move(std::get<ProjectData>(data_read))});
+  apply_loaded_project(
+      *this, LoadedProject{std::move(std::get<0>(instruments_read)), std::move(std::get<Track>(track_read)),
+                           std::move(std::get<ProjectData>(data_read))});
   return std::nullopt;
 }

@@ -14,12 +14,12 @@ constexpr std::string_view PROJECT_DATA_FIELDS[] = {
     "name", "player_speed", "bpm", "tick_scale", "export_quantsize", "start_pattern", "end_pattern"};
 constexpr std::string_view TRACK_FIELDS[] = {"patterns", "patch_patterns", "sequences", "patches"};
 constexpr std::string_view INSTRUMENT_FIELDS[] = {
-    "current_note", "note_start_tick", "playing",  "adsr_state",   "attack",       "decay",
-    "sustain",      "hold",            "release",  "osc_map",      "osc_hold",     "base_a",
-    "mode_a",       "base_b",          "mode_b",   "vibrato",      "wave_a",       "wave_b",
-    "pulsewidth_a", "pulsewidth_b",    "oscillators", "osc_reset"};
-constexpr std::string_view OSCILLATOR_FIELDS[] = {"waveform", "frequency", "phase_offset", "ratio",
-                                                  "oneshot",  "ticks",     "x",            "y"};
+    "current_note", "note_start_tick", "playing", "adsr_state", "attack",       "decay",        "sustain",
+    "hold",         "release",         "osc_map", "osc_hold",   "base_a",       "mode_a",       "base_b",
+    "mode_b",       "vibrato",         "wave_a",  "wave_b",     "pulsewidth_a", "pulsewidth_b", "oscillators",
+    "osc_reset"};
+constexpr std::string_view OSCILLATOR_FIELDS[] = {
+    "waveform", "frequency", "phase_offset", "ratio", "oneshot", "ticks", "x", "y"};
 
 // Variant names in the order of their values.
 constexpr std::string_view NOTE_MODE_NAMES[] = {"Zero", "NoteIn", "Replace", "Add", "Sub"};
@@ -98,7 +98,8 @@ T read_integer(JsonReader& r, std::string_view type) {
     case JsonNumberKind::Negative:
       if (n.i >= static_cast<int64_t>(std::numeric_limits<T>::min())) return static_cast<T>(n.i);
       break;
-    case JsonNumberKind::Float: fail_expected(r, "invalid type: " + n.found_text(), type);
+    case JsonNumberKind::Float:
+      fail_expected(r, "invalid type: " + n.found_text(), type);
   }
   fail_expected(r, "invalid value: " + n.found_text(), type);
 }
@@ -222,28 +223,72 @@ void read_value(JsonReader& r, Instrument& v) {
   read_record(r, INSTRUMENT_FIELDS, json_expecting_instrument, json_expecting_instrument_array,
               [&](size_t i) {
                 switch (i) {
-                  case 0: read_value(r, v.current_note); break;
-                  case 1: read_value(r, v.note_start_tick); break;
-                  case 2: read_value(r, v.playing); break;
-                  case 3: read_value(r, v.adsr_state); break;
-                  case 4: read_value(r, v.attack); break;
-                  case 5: read_value(r, v.decay); break;
-                  case 6: read_value(r, v.sustain); break;
-                  case 7: read_value(r, v.hold); break;
-                  case 8: read_value(r, v.release); break;
-                  case 9: read_value(r, v.osc_map); break;
-                  case 10: read_value(r, v.osc_hold); break;
-                  case 11: read_value(r, v.base_a); break;
-                  case 12: read_value(r, v.mode_a); break;
-                  case 13: read_value(r, v.base_b); break;
-                  case 14: read_value(r, v.mode_b); break;
-                  case 15: read_value(r, v.vibrato); break;
-                  case 16: read_value(r, v.wave_a); break;
-                  case 17: read_value(r, v.wave_b); break;
-                  case 18: read_value(r, v.pulsewidth_a); break;
-                  case 19: read_value(r, v.pulsewidth_b); break;
-                  case 20: read_value(r, v.oscillators); break;
-                  case 21: read_value(r, v.osc_reset); break;
+                  case 0:
+                    read_value(r, v.current_note);
+                    break;
+                  case 1:
+                    read_value(r, v.note_start_tick);
+                    break;
+                  case 2:
+                    read_value(r, v.playing);
+                    break;
+                  case 3:
+                    read_value(r, v.adsr_state);
+                    break;
+                  case 4:
+                    read_value(r, v.attack);
+                    break;
+                  case 5:
+                    read_value(r, v.decay);
+                    break;
+                  case 6:
+                    read_value(r, v.sustain);
+                    break;
+                  case 7:
+                    read_value(r, v.hold);
+                    break;
+                  case 8:
+                    read_value(r, v.release);
+                    break;
+                  case 9:
+                    read_value(r, v.osc_map);
+                    break;
+                  case 10:
+                    read_value(r, v.osc_hold);
+                    break;
+                  case 11:
+                    read_value(r, v.base_a);
+                    break;
+                  case 12:
+                    read_value(r, v.mode_a);
+                    break;
+                  case 13:
+                    read_value(r, v.base_b);
+                    break;
+                  case 14:
+                    read_value(r, v.mode_b);
+                    break;
+                  case 15:
+                    read_value(r, v.vibrato);
+                    break;
+                  case 16:
+                    read_value(r, v.wave_a);
+                    break;
+                  case 17:
+                    read_value(r, v.wave_b);
+                    break;
+                  case 18:
+                    read_value(r, v.pulsewidth_a);
+                    break;
+                  case 19:
+                    read_value(r, v.pulsewidth_b);
+                    break;
+                  case 20:
+                    read_value(r, v.oscillators);
+                    break;
+                  case 21:
+                    read_value(r, v.osc_reset);
+                    break;
                 }
               });
 }
@@ -380,10 +425,18 @@ Track read_json_track(JsonReader& r) {
   Track t;
   read_record(r, TRACK_FIELDS, json_expecting_track, json_expecting_track_array, [&](size_t i) {
     switch (i) {
-      case 0: read_value(r, t.patterns); break;
-      case 1: read_value(r, t.patch_patterns); break;
-      case 2: read_value(r, t.sequences); break;
-      case 3: read_value(r, t.patches); break;
+      case 0:
+        read_value(r, t.patterns);
+        break;
+      case 1:
+        read_value(r, t.patch_patterns);
+        break;
+      case 2:
+        read_value(r, t.sequences);
+        break;
+      case 3:
+        read_value(r, t.patches);
+        break;
     }
   });
   return t;
@@ -394,13 +447,27 @@ ProjectData read_json_project_data(JsonReader& r) {
   read_record(r, PROJECT_DATA_FIELDS, json_expecting_project_data, json_expecting_project_data_array,
               [&](size_t i) {
                 switch (i) {
-                  case 0: read_value(r, d.name); break;
-                  case 1: read_value(r, d.player_speed); break;
-                  case 2: read_value(r, d.bpm); break;
-                  case 3: read_value(r, d.tick_scale); break;
-                  case 4: read_value(r, d.export_quantsize); break;
-                  case 5: read_value(r, d.start_pattern); break;
-                  case 6: read_value(r, d.end_pattern); break;
+                  case 0:
+                    read_value(r, d.name);
+                    break;
+                  case 1:
+                    read_value(r, d.player_speed);
+                    break;
+                  case 2:
+                    read_value(r, d.bpm);
+                    break;
+                  case 3:
+                    read_value(r, d.tick_scale);
+                    break;
+                  case 4:
+                    read_value(r, d.export_quantsize);
+                    break;
+                  case 5:
+                    read_value(r, d.start_pattern);
+                    break;
+                  case 6:
+                    read_value(r, d.end_pattern);
+                    break;
                 }
               });
   return d;
@@ -417,14 +484,30 @@ Oscillator read_json_oscillator(JsonReader& r) {
   read_record(r, OSCILLATOR_FIELDS, json_expecting_oscillator, json_expecting_oscillator_array,
               [&](size_t i) {
                 switch (i) {
-                  case 0: read_value(r, o.waveform); break;
-                  case 1: read_value(r, o.frequency); break;
-                  case 2: read_value(r, o.phase_offset); break;
-                  case 3: read_value(r, o.ratio); break;
-                  case 4: read_value(r, o.oneshot); break;
-                  case 5: read_value(r, o.ticks); break;
-                  case 6: read_value(r, o.x); break;
-                  case 7: read_value(r, o.y); break;
+                  case 0:
+                    read_value(r, o.waveform);
+                    break;
+                  case 1:
+                    read_value(r, o.frequency);
+                    break;
+                  case 2:
+                    read_value(r, o.phase_offset);
+                    break;
+                  case 3:
+                    read_value(r, o.ratio);
+                    break;
+                  case 4:
+                    read_value(r, o.oneshot);
+                    break;
+                  case 5:
+                    read_value(r, o.ticks);
+                    break;
+                  case 6:
+                    read_value(r, o.x);
+                    break;
+                  case 7:
+                    read_value(r, o.y);
+                    break;
                 }
               });
   return o;

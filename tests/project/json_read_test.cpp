@@ -23,13 +23,20 @@ std::string outcome(const JsonResult<T>& result) {
 // Reads `text` as a whole file holding one value of the given kind.
 std::string read_outcome(Value value, JsonReader& r) {
   switch (value) {
-    case Value::Project: return outcome(json_read_whole(r, read_json_project_data));
-    case Value::Track: return outcome(json_read_whole(r, read_json_track));
-    case Value::Bank: return outcome(json_read_whole(r, read_json_instrument_bank));
-    case Value::Instrument: return outcome(json_read_whole(r, read_json_instrument));
-    case Value::Oscillator: return outcome(json_read_whole(r, read_json_oscillator));
-    case Value::Waveform: return outcome(json_read_whole(r, read_json_waveform));
-    case Value::NoteMode: return outcome(json_read_whole(r, read_json_note_mode));
+    case Value::Project:
+      return outcome(json_read_whole(r, read_json_project_data));
+    case Value::Track:
+      return outcome(json_read_whole(r, read_json_track));
+    case Value::Bank:
+      return outcome(json_read_whole(r, read_json_instrument_bank));
+    case Value::Instrument:
+      return outcome(json_read_whole(r, read_json_instrument));
+    case Value::Oscillator:
+      return outcome(json_read_whole(r, read_json_oscillator));
+    case Value::Waveform:
+      return outcome(json_read_whole(r, read_json_waveform));
+    case Value::NoteMode:
+      return outcome(json_read_whole(r, read_json_note_mode));
   }
   return "";
 }
@@ -73,7 +80,8 @@ std::string bank_of(int instruments) {
 
 const char* const PROJECT = R"({"name":"default","player_speed":16,"bpm":171.85557298285715,"tick_scale":1,)"
                             R"("export_quantsize":10,"start_pattern":0,"end_pattern":0})";
-const char* const WAVEFORM_ONE_OF = ", expected one of `Triangle`, `Saw`, `Rect`, `Noise`, `InverseSaw`, `Sinus`";
+const char* const WAVEFORM_ONE_OF =
+    ", expected one of `Triangle`, `Saw`, `Rect`, `Noise`, `InverseSaw`, `Sinus`";
 
 struct Case {
   Value value;
@@ -104,12 +112,14 @@ std::vector<Case> cases() {
       // Members: duplicates, missing, unknown, any order.
       {Value::Project, R"({"bpm":1,"bpm":1})", "duplicate field `bpm` at line 1 column 15"},
       {Value::Project, "{\"bpm\":1,\"bpm\" \n:1}", "duplicate field `bpm` at line 2 column 1"},
-      {Value::Project, R"({"name":"x","player_speed":1,"BPM":1,"tick_scale":1,"export_quantsize":1,)"
-                       R"("start_pattern":1,"end_pattern":1})",
+      {Value::Project,
+       R"({"name":"x","player_speed":1,"BPM":1,"tick_scale":1,"export_quantsize":1,)"
+       R"("start_pattern":1,"end_pattern":1})",
        "missing field `bpm` at line 1 column 107"},
-      {Value::Project, R"({"end_pattern":0,"comment":{"a":[1,-2.5e3,{"b":null}],"c":"\u00e9"},"name":"",)"
-                       R"("comment":true,"start_pattern":0,"export_quantsize":0,"tick_scale":0,"bpm":0,)"
-                       R"("player_speed":0})",
+      {Value::Project,
+       R"({"end_pattern":0,"comment":{"a":[1,-2.5e3,{"b":null}],"c":"\u00e9"},"name":"",)"
+       R"("comment":true,"start_pattern":0,"export_quantsize":0,"tick_scale":0,"bpm":0,)"
+       R"("player_speed":0})",
        "accepted"},
       {Value::Track, "{}", "missing field `patterns` at line 1 column 2"},
       {Value::Oscillator, R"({"ratio":0.5})", "missing field `waveform` at line 1 column 13"},
@@ -119,20 +129,25 @@ std::vector<Case> cases() {
       {Value::Project, R"(["x",16,70.0,1,10,0])",
        "invalid length 6, expected struct ProjectData with 7 elements at line 1 column 20"},
       {Value::Project, R"(["x",16,70.0,1,10,0,0,0])", "trailing characters at line 1 column 23"},
-      {Value::Project, "[]", "invalid length 0, expected struct ProjectData with 7 elements at line 1 column 2"},
-      {Value::Track, "[[],[],[]]", "invalid length 3, expected struct Track with 4 elements at line 1 column 10"},
+      {Value::Project, "[]",
+       "invalid length 0, expected struct ProjectData with 7 elements at line 1 column 2"},
+      {Value::Track, "[[],[],[]]",
+       "invalid length 3, expected struct Track with 4 elements at line 1 column 10"},
 
       // Values of the wrong kind for a record.
       {Value::Track, "null", "invalid type: null, expected struct Track at line 1 column 4"},
       {Value::Track, R"("abc")", "invalid type: string \"abc\", expected struct Track at line 1 column 5"},
-      {Value::Instrument, "true", "invalid type: boolean `true`, expected struct Instrument at line 1 column 4"},
+      {Value::Instrument, "true",
+       "invalid type: boolean `true`, expected struct Instrument at line 1 column 4"},
       {Value::Oscillator, "-7 ", "invalid type: integer `-7`, expected struct Oscillator at line 1 column 3"},
       {Value::Oscillator, "#", "expected value at line 1 column 1"},
 
       // Unsigned 8-bit.
       {Value::Project, R"(["x",255,1.0,0,0,0,0])", "accepted"},
-      {Value::Project, R"(["x",256,1.0,0,0,0,0])", "invalid value: integer `256`, expected u8 at line 1 column 9"},
-      {Value::Project, R"(["x",-1,1.0,0,0,0,0])", "invalid value: integer `-1`, expected u8 at line 1 column 8"},
+      {Value::Project, R"(["x",256,1.0,0,0,0,0])",
+       "invalid value: integer `256`, expected u8 at line 1 column 9"},
+      {Value::Project, R"(["x",-1,1.0,0,0,0,0])",
+       "invalid value: integer `-1`, expected u8 at line 1 column 8"},
       {Value::Project, R"(["x",1.0,1.0,0,0,0,0])",
        "invalid type: floating point `1.0`, expected u8 at line 1 column 9"},
       {Value::Project, R"(["x",1e2,1.0,0,0,0,0])",
@@ -155,24 +170,29 @@ std::vector<Case> cases() {
        "invalid value: integer `-32769`, expected i16 at line 1 column 10"},
       {Value::Track, "[[[32768," + sixteen.substr(2) + "]],[],[],[]]",
        "invalid value: integer `32768`, expected i16 at line 1 column 9"},
-      {Value::Track, "[[],[],[[[-129]]],[]]", "invalid value: integer `-129`, expected i8 at line 1 column 15"},
+      {Value::Track, "[[],[],[[[-129]]],[]]",
+       "invalid value: integer `-129`, expected i8 at line 1 column 15"},
       {Value::Track, "[[],[],[[[-9223372036854775809]]],[]]",
        "invalid type: floating point `-9.223372036854776e18`, expected i8 at line 1 column 31"},
 
       // 64-bit floats.
       {Value::Project, R"(["x",1,1e400,0,0,0,0])", "number out of range at line 1 column 13"},
-      {Value::Project, R"(["x",1,-1.7976931348623159e308,0,0,0,0])", "number out of range at line 1 column 31"},
+      {Value::Project, R"(["x",1,-1.7976931348623159e308,0,0,0,0])",
+       "number out of range at line 1 column 31"},
       {Value::Project, R"(["x",1,null,0,0,0,0])", "invalid type: null, expected f64 at line 1 column 11"},
-      {Value::Project, R"(["x",1,"70",0,0,0,0])", "invalid type: string \"70\", expected f64 at line 1 column 11"},
+      {Value::Project, R"(["x",1,"70",0,0,0,0])",
+       "invalid type: string \"70\", expected f64 at line 1 column 11"},
       {Value::Project, R"(["x",1,1e-400,0,0,0,0])", "accepted"},
-      {Value::Oscillator, R"(["Rect",1e2147483648,0,0,false,0,0,0])", "number out of range at line 1 column 20"},
+      {Value::Oscillator, R"(["Rect",1e2147483648,0,0,false,0,0,0])",
+       "number out of range at line 1 column 20"},
       {Value::Oscillator, R"(["Rect",0e2147483648,1e-2147483649,0,false,0,0,0])", "accepted"},
       {Value::Instrument, R"({"oscillators":[0]})",
        "invalid type: integer `0`, expected struct Oscillator at line 1 column 18"},
       {Value::Instrument, R"({"playing":1e400})", "number out of range at line 1 column 17"},
 
       // Booleans, strings, lists.
-      {Value::Oscillator, R"(["Rect",1,0,0,1,0,0,0])", "invalid type: integer `1`, expected a boolean at line 1 column 16"},
+      {Value::Oscillator, R"(["Rect",1,0,0,1,0,0,0])",
+       "invalid type: integer `1`, expected a boolean at line 1 column 16"},
       {Value::Oscillator, R"(["Rect",1,0,0,nul)", "EOF while parsing a value at line 1 column 17"},
       {Value::Oscillator, R"(["Rect",1,0,0,trux)", "expected ident at line 1 column 18"},
       {Value::Track, R"({"patterns":{}})", "invalid type: map, expected a sequence at line 1 column 13"},
@@ -189,24 +209,29 @@ std::vector<Case> cases() {
       // Variants.
       {Value::Waveform, R"("Rect")", "accepted"},
       {Value::Waveform, " { \"Rect\" : null } ", "accepted"},
-      {Value::Waveform, R"("rect")", std::string("unknown variant `rect`") + WAVEFORM_ONE_OF + " at line 1 column 6"},
+      {Value::Waveform, R"("rect")",
+       std::string("unknown variant `rect`") + WAVEFORM_ONE_OF + " at line 1 column 6"},
       {Value::NoteMode, R"("noteIn")",
-       "unknown variant `noteIn`, expected one of `Zero`, `NoteIn`, `Replace`, `Add`, `Sub` at line 1 column 8"},
+       "unknown variant `noteIn`, expected one of `Zero`, `NoteIn`, `Replace`, `Add`, `Sub` at line 1 column "
+       "8"},
       {Value::Waveform, "2", "expected value at line 1 column 1"},
       {Value::Waveform, "null", "expected value at line 1 column 1"},
       {Value::Waveform, R"({"Rect":0})", "invalid type: integer `0`, expected unit at line 1 column 10"},
-      {Value::Waveform, R"({1:null})", "invalid type: integer `1`, expected variant identifier at line 1 column 3"},
+      {Value::Waveform, R"({1:null})",
+       "invalid type: integer `1`, expected variant identifier at line 1 column 3"},
       {Value::Waveform, R"({"Rect":null,"Saw":null})", "expected value at line 1 column 13"},
       {Value::Waveform, R"({"Rect" null})", "expected `:` at line 1 column 9"},
       {Value::Waveform, R"({"Rect":null)", "EOF while parsing an object at line 1 column 12"},
-      {Value::Waveform, R"({"rect":null})", std::string("unknown variant `rect`") + WAVEFORM_ONE_OF + " at line 1 column 7"},
+      {Value::Waveform, R"({"rect":null})",
+       std::string("unknown variant `rect`") + WAVEFORM_ONE_OF + " at line 1 column 7"},
       {Value::Waveform, "1e400", "expected value at line 1 column 1"},
 
       // Fixed arrays.
       {Value::Instrument, R"({"osc_map":[0,0,0]})",
        "invalid length 3, expected an array of length 4 at line 1 column 18"},
       {Value::Instrument, R"({"osc_map":[0,0,0,0,0]})", "trailing characters at line 1 column 21"},
-      {Value::Instrument, R"({"osc_map":{}})", "invalid type: map, expected an array of length 4 at line 1 column 12"},
+      {Value::Instrument, R"({"osc_map":{}})",
+       "invalid type: map, expected an array of length 4 at line 1 column 12"},
       {Value::Bank, bank_of(16), "accepted"},
       {Value::Bank, "[]", "accepted"},
       {Value::Bank, bank_of(15),
@@ -246,7 +271,8 @@ TEST(JsonRead, AcceptsAndRefusesWithMessageAndPosition) {
 TEST(JsonRead, StreamedInPiecesGivesTheSameOutcomes) {
   for (const Case& c : cases()) {
     for (size_t piece : {1, 2, 3, 7}) {
-      EXPECT_EQ(streamed_outcome(c.value, c.text, piece), c.expected) << piece << " " << c.text.substr(0, 200);
+      EXPECT_EQ(streamed_outcome(c.value, c.text, piece), c.expected)
+          << piece << " " << c.text.substr(0, 200);
     }
   }
 }
@@ -332,7 +358,8 @@ TEST(JsonRead, VariantsAndNesting) {
   EXPECT_EQ(in.hold, 4u);
   EXPECT_EQ(in.osc_map, (std::array<uint8_t, 4>{3, 2, 1, 0}));
   EXPECT_EQ(in.base_a, (std::array<int8_t, 4>{-1, -2, -3, -4}));
-  EXPECT_EQ(in.mode_a, (std::array<NoteMode, 4>{NoteMode::Zero, NoteMode::NoteIn, NoteMode::Replace, NoteMode::Add}));
+  EXPECT_EQ(in.mode_a,
+            (std::array<NoteMode, 4>{NoteMode::Zero, NoteMode::NoteIn, NoteMode::Replace, NoteMode::Add}));
   EXPECT_EQ(in.oscillators[0].waveform, Waveform::Saw);
   EXPECT_EQ(in.oscillators[1].waveform, Waveform::Noise);
   EXPECT_FALSE(in.osc_reset);

@@ -79,9 +79,8 @@ TEST(JsonText, StringEscapes) {
 TEST(JsonText, DefaultRecords) {
   std::string osc;
   write_json_oscillator(osc, Oscillator{});
-  EXPECT_EQ(osc,
-            R"({"waveform":"Rect","frequency":50.12454212,"phase_offset":0.0,"ratio":0.5,)"
-            R"("oneshot":false,"ticks":0,"x":0.0,"y":-1.0})");
+  EXPECT_EQ(osc, R"({"waveform":"Rect","frequency":50.12454212,"phase_offset":0.0,"ratio":0.5,)"
+                 R"("oneshot":false,"ticks":0,"x":0.0,"y":-1.0})");
   EXPECT_EQ(osc.size(), 117u);
 
   std::string oscillators = "[";
@@ -143,9 +142,8 @@ TEST(JsonText, DefaultProjectData) {
   ProjectData d{"default", 16, 171.85557298285715, 1, 10, 0, 0};
   std::string text;
   write_json_project_data(text, d);
-  EXPECT_EQ(text,
-            R"({"name":"default","player_speed":16,"bpm":171.85557298285715,"tick_scale":1,)"
-            R"("export_quantsize":10,"start_pattern":0,"end_pattern":0})");
+  EXPECT_EQ(text, R"({"name":"default","player_speed":16,"bpm":171.85557298285715,"tick_scale":1,)"
+                  R"("export_quantsize":10,"start_pattern":0,"end_pattern":0})");
   EXPECT_EQ(text.size(), 132u);
 
   d.name = "a\"b\\c\td\x01\xc3\xa9";
