@@ -119,7 +119,7 @@ void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool
 
   r.ring1_size = ring_size_for(r.taps1);
   r.ring2_size = ring_size_for(r.taps2);
-  r.step2 = int64_t(std::llround(mid / rate_hz * 4294967296.0));
+  r.step2 = int64_t(mid / rate_hz * 4294967296.0);
   sid_resampler_clear(r);
 }
 
@@ -129,5 +129,5 @@ void sid_resampler_clear(SidResampler& r) {
   r.pos1 = 0;
   r.pos2 = 0;
   r.phase1 = 0;
-  r.next2 = 0;
+  r.next2 = r.step2 - 1;
 }

@@ -82,8 +82,9 @@ void sid_set_sampling(Sid& chip, SidSampling method, double clock_hz, double sam
   chip.sampling = method;
   chip.clock_hz = clock_hz;
   chip.sample_rate_hz = sample_rate_hz;
-  chip.sample_step = int64_t(std::llround(clock_hz / sample_rate_hz * 4294967296.0));
-  chip.next_sample = 0;
+  // Truncated, so n output periods never take longer than n x clock / rate cycles.
+  chip.sample_step = int64_t(clock_hz / sample_rate_hz * 4294967296.0);
+  chip.next_sample = chip.sample_step - 1;
   chip.last_out = 0.0;
 
   // The fast method updates filter and output stage once per sample, the others every cycle.
@@ -124,7 +125,7 @@ void sid_reset(Sid& chip) {
   sid_mixer_update(chip);
   chip.external.lp = 0.0;
   chip.external.hp = 0.0;
-  chip.next_sample = 0;
+  chip.next_sample = chip.sample_step - 1;
   chip.last_out = 0.0;
   if (!chip.resampler.ring1.empty()) sid_resampler_clear(chip.resampler);
 }
