@@ -1,0 +1,153 @@
+// The main loop's handling of window events: key numbering, the key queue,
+// left Shift, the ways out, and pointer events for the GUI.
+
+#include "app/window_events.h"
+
+#include <gtest/gtest.h>
+
+#include "app/gui/key_codes.h"
+#include "app/sdl_keys.h"
+
+namespace {
+
+SDL_Event key(Uint32 type, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+TEST(KeyCodes, SdlKeysInTheProgramsNumbering) {
+  struct Case {
+    SDL_Keycode sym;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {SDLK_1, 0},         {SDLK_8, 7},          {SDLK_9, 8},       {SDLK_0, 9},
+      {SDLK_a, 10},        {SDLK_t, 29},         {SDLK_y, 34},      {SDLK_z, 35},
+      {SDLK_ESCAPE, 36},   {SDLK_RETURN, 75},    {SDLK_SPACE, 76},  {SDLK_LSHIFT, 112},
+      {SDLK_RSHIFT, 136},  {SDLK_KP_1, 161},     {SDLK_F1, 161},    {SDLK_BACKSPACE, 161},
+      {SDLK_UNKNOWN, 161}, {SDLK_KP_ENTER, 161}, {SDLK_LCTRL, 161},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_code_from_sdl(c.sym), c.code) << SDL_GetKeyName(c.sym);
+  EXPECT_EQ(key_letter('A'), 10u);
+  EXPECT_EQ(key_digit(1), 0u);
+  EXPECT_EQ(key_digit(0), 9u);
+}
+
+TEST(WindowEvents, KeyQueueKeepsTheLastPressOfThePass) {
+  GuiState gui;
+  PassInput input;
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_a), gui, input, 0));
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_t), gui, input, 0));
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYUP, SDLK_t), gui, input, 0));
+  EXPECT_EQ(gui.last_key, key_letter('T'));
+  EXPECT_EQ(gui.key_countdown, 1);
+
+  // A key without a code of its own still counts as a press.
+  gui.key_countdown = 0;
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_F5), gui, input, 0));
+  EXPECT_EQ(gui.last_key, KEY_NONE);
+  EXPECT_EQ(gui.key_countdown, 1);
+}
+
+TEST(WindowEvents, LeftShiftIsHeldFromPressToRelease) {
+  GuiState gui;
+  PassInput input;
+  handle_window_event(key(SDL_KEYDOWN, SDLK_LSHIFT), gui, input, 0);
+  EXPECT_TRUE(gui.shift_held);
+  EXPECT_EQ(gui.last_key, KEY_LEFT_SHIFT);
+  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), gui, input, 0);
+  handle_window_event(key(SDL_KEYUP, SDLK_RSHIFT), gui, input, 0);
+  EXPECT_TRUE(gui.shift_held);  // right Shift is only a key
+  EXPECT_EQ(gui.last_key, KEY_RIGHT_SHIFT);
+  handle_window_event(key(SDL_KEYUP, SDLK_LSHIFT), gui, input, 0);
+  EXPECT_FALSE(gui.shift_held);
+}
+
+TEST(WindowEvents, CloseRequestAndEscapeEndTheLoop) {
+  GuiState gui;
+  PassInput input;
+  EXPECT_TRUE(handle_window_event(key(SDL_KEYDOWN, SDLK_ESCAPE), gui, input, 0));
+  EXPECT_TRUE(handle_window_event(key(SDL_KEYUP, SDLK_ESCAPE), gui, input, 0));  // a release alone, too
+  EXPECT_EQ(gui.last_key, KEY_NONE);                                            // never stored
+  EXPECT_EQ(gui.key_countdown, 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_TRUE(handle_window_event(quit, gui, input, 0));
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  EXPECT_TRUE(handle_window_event(close, gui, input, 0));
+}
+
+TEST(WindowEvents, PointerEventsForTheGui) {
+  GuiState gui;
+  PassInput input;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  handle_window_event(e, gui, input, 0);
+  e.button.button = SDL_BUTTON_RIGHT;  // only the left button clicks
+  handle_window_event(e, gui, input, 0);
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 11;
+  e.motion.y = 21;
+  handle_window_event(e, gui, input, 0);
+  e = {};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 12;
+  e.button.y = 22;
+  handle_window_event(e, gui, input, 0);
+  e = {};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 1;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  e.wheel.mouseX = 5;
+  e.wheel.mouseY = 6;
+  handle_window_event(e, gui, input, 0);
+  ASSERT_EQ(input.pointer.size(), 4u);
+  EXPECT_EQ(input.pointer[0].kind, PointerEvent::Kind::Press);
+  EXPECT_EQ(input.pointer[0].x, 10);
+  EXPECT_EQ(input.pointer[1].kind, PointerEvent::Kind::Move);
+  EXPECT_EQ(input.pointer[2].kind, PointerEvent::Kind::Release);
+  EXPECT_EQ(input.pointer[2].y, 22);
+  EXPECT_EQ(input.pointer[3].kind, PointerEvent::Kind::Wheel);
+  EXPECT_EQ(input.pointer[3].wheel, -1);
+  EXPECT_EQ(gui.key_countdown, 0);
+}
+
+TEST(WindowEvents, ExposedWindowIsDrawnAgain) {
+  GuiState gui;
+  PassInput input;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  EXPECT_FALSE(handle_window_event(e, gui, input, 0));
+  EXPECT_TRUE(input.redraw);
+}
+
+TEST(WindowEvents, RemovedOutputDeviceIsReportedAsAStreamError) {
+  GuiState gui;
+  PassInput input;
+  SDL_Event e{};
+  e.type = SDL_AUDIODEVICEREMOVED;
+  testing::internal::CaptureStderr();
+  e.adevice.which = 3;  // another device
+  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
+  e.adevice.which = 7;
+  e.adevice.iscapture = 1;  // a recording device of the same number
+  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
+  e.adevice.iscapture = 0;
+  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
+  EXPECT_FALSE(handle_window_event(e, gui, input, 0));  // no stream running
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("an error occurred on stream 7", 0), 0u) << err;
+  EXPECT_EQ(err.find("an error occurred", 1), std::string::npos) << err;
+}
+
+}  // namespace
