@@ -345,16 +345,7 @@ TEST(ExportAsm, EncodingBeyondTheBuffersWritesNothing) {
        [](SidPlayer& p) {
          // A pulse-width sweep and a vibrato change the registers on every
          // tick, and they never line up with the pattern again.
-         Instrument& i = p.instruments[0][0];
-         i.wave_a = {4, 4, 4, 4};
-         i.wave_b = {4, 4, 4, 4};
-         i.pulsewidth_a[0] = 0.1;
-         i.pulsewidth_b[0] = 0.9;
-         i.oscillators[3].waveform = Waveform::Triangle;
-         i.oscillators[3].frequency = 0.37;
-         i.vibrato[0] = 0.9;
-         i.oscillators[1].waveform = Waveform::Sinus;
-         i.oscillators[1].frequency = 5.3;
+         p.instruments[0][0] = export_test::pulse_sweep(0.37, 5.3);
          p.song_mode = true;
          p.end_pattern = 7;
          p.export_quantsize = 16;

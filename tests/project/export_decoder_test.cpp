@@ -147,15 +147,7 @@ void setup_instruments(SidPlayer& player) {
   bank[0].release = 4;
 
   Instrument& pulse = bank[1];
-  pulse.wave_a = {4, 4, 4, 4};
-  pulse.wave_b = {4, 4, 4, 4};
-  pulse.pulsewidth_a[0] = 0.2;
-  pulse.pulsewidth_b[0] = 0.7;
-  pulse.oscillators[3].waveform = Waveform::Triangle;
-  pulse.oscillators[3].frequency = 1.5;
-  pulse.vibrato[0] = 0.3;
-  pulse.oscillators[1].waveform = Waveform::Sinus;
-  pulse.oscillators[1].frequency = 6.0;
+  pulse = export_test::pulse_sweep(1.5, 6.0);
   pulse.hold = 24;
   pulse.release = 2;
 

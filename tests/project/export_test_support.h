@@ -23,6 +23,22 @@ inline std::unique_ptr<SidPlayer> make_player() {
                                      0.2);
 }
 
+// A pulse wave whose width sweeps, with vibrato: its registers change on
+// nearly every tick.
+inline Instrument pulse_sweep(double sweep_hz, double vibrato_hz) {
+  Instrument i;
+  i.wave_a = {4, 4, 4, 4};
+  i.wave_b = {4, 4, 4, 4};
+  i.pulsewidth_a[0] = 0.2;
+  i.pulsewidth_b[0] = 0.8;
+  i.oscillators[3].waveform = Waveform::Triangle;
+  i.oscillators[3].frequency = sweep_hz;
+  i.vibrato[0] = 0.3;
+  i.oscillators[1].waveform = Waveform::Sinus;
+  i.oscillators[1].frequency = vibrato_hz;
+  return i;
+}
+
 // Makes a fresh folder the working folder for the object's lifetime.
 class WorkingFolder {
  public:
