@@ -1,5 +1,6 @@
 #include "project/export_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -91,8 +92,8 @@ struct FirstMatches {
 std::optional<uint64_t> find_chunk(std::span<const uint8_t> data, std::span<const uint8_t> chunk) {
   if (data.empty() || chunk.size() > data.size()) return std::nullopt;
   if (chunk.empty()) return 0;
-  // glibc's memmem falls back to a linear-time search when its fast path
-  // does too much work, which the long zero runs of silent ticks would cause.
+  // The C library's substring search skips ahead instead of comparing the
+  // chunk at every offset; it still gives the first match.
   const void* hit = memmem(data.data(), data.size(), chunk.data(), chunk.size());
   if (hit == nullptr) return std::nullopt;
   return static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - data.data());
@@ -173,7 +174,7 @@ std::optional<ErrorText> check_export(const SidPlayer& player) {
 }
 
 std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
-  // 1. Setup.
+  // The working data of this export.
   ExportEncoding enc;
   enc.qsize = player.export_quantsize;
   const ExportRange range = export_range(player);
@@ -184,17 +185,17 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
   enc.chunk_offsets.assign(uint64_t{enc.pattern_count} * EXPORT_VOICES * enc.chunks_per_pattern, 0);
   std::vector<uint8_t> chunk_buf(EXPORT_BUFFER_SIZE);
 
-  // 2. Stop playback: volume 0, filter modes off.
+  // Stop playback: volume 0, filter modes off.
   if (player.playing) {
     player.playing = false;
     sid_write(player.sid, 24, 0);
   }
-  // 3. Every instrument starts silent; current_patch stays.
+  // Every instrument starts silent; current_patch stays.
   for (InstrumentBank& bank : player.instruments) {
     for (Instrument& instrument : bank) instrument.reset();
   }
 
-  // 4. Voice by voice, pattern by pattern, tick by tick.
+  // Voice by voice, pattern by pattern, tick by tick.
   const Track& track = player.track;
   const uint32_t ticks = static_cast<uint32_t>(enc.ticks_per_pattern);
   const uint32_t qsize = enc.qsize;
