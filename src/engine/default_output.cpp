@@ -6,14 +6,7 @@
 AudioOutputChoice choose_default_output() {
   std::optional<AudioDevice> device = audio_default_output_device();
   if (!device) throw StartupError("Failed to get default output device");
-  auto formats = audio_supported_formats(*device);
-  if (const std::string* error = std::get_if<std::string>(&formats)) {
-    throw StartupError("error while querying formats: " + *error);
-  }
-  const auto& list = std::get<std::vector<SupportedFormat>>(formats);
-  if (list.empty()) throw StartupError("no supported format?!");
-  const SupportedFormat& first = list.front();
-  return {*device, AudioFormat{first.max_sample_rate, first.channels, first.sample_format}};
+  return choose_output(*device, audio_supported_formats(*device));
 }
 
 SidPlayer::SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds)

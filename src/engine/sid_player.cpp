@@ -69,6 +69,17 @@ SidPlayer::SidPlayer(const AudioDevice& device_, const AudioFormat& format_, uin
   setup_preview_chip();
 }
 
+AudioOutputChoice choose_output(const AudioDevice& device,
+                                const std::variant<std::vector<SupportedFormat>, std::string>& formats) {
+  if (const std::string* error = std::get_if<std::string>(&formats)) {
+    throw StartupError("error while querying formats: " + *error);
+  }
+  const auto& list = std::get<std::vector<SupportedFormat>>(formats);
+  if (list.empty()) throw StartupError("no supported format?!");
+  const SupportedFormat& first = list.front();
+  return {device, AudioFormat{first.max_sample_rate, first.channels, first.sample_format}};
+}
+
 void SidPlayer::setup_playback_chip(uint8_t resampling, bool filter) {
   sid_set_sampling(sid, sampling_method(resampling), PAL_CLOCK_HZ, sample_rate);
   sid_enable_external_filter(sid, false);

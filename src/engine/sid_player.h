@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/audio_output.h"
@@ -47,6 +48,9 @@ struct AudioOutputChoice {
 // The default output device in its first supported format, at that format's
 // highest sample rate. Throws StartupError.
 AudioOutputChoice choose_default_output();
+// The choice from a device's answer to the format query. Throws StartupError.
+AudioOutputChoice choose_output(const AudioDevice& device,
+                                const std::variant<std::vector<SupportedFormat>, std::string>& formats);
 
 // The running audio output: the open stream and the feed that its callback
 // reads (engine/sample_feed.h).

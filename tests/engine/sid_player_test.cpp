@@ -215,6 +215,36 @@ TEST(SidPlayer, TicksPerRowIsKeptAndBpmDerivedFromIt) {
   EXPECT_EQ(p->row_step, 65536u);
 }
 
+TEST(SidPlayer, OutputIsTheFirstFormatAtItsHighestRate) {
+  const AudioDevice device{"card"};
+  const std::vector<SupportedFormat> formats = {{8000, 96000, 6, SampleFormat::I16},
+                                                {44100, 48000, 2, SampleFormat::F32}};
+  const AudioOutputChoice choice = choose_output(device, formats);
+  EXPECT_EQ(choice.device.name, "card");
+  EXPECT_EQ(choice.format, (AudioFormat{96000, 6, SampleFormat::I16}));
+
+  struct Case {
+    std::variant<std::vector<SupportedFormat>, std::string> formats;
+    const char* message;
+  };
+  for (const Case& c : {Case{std::string("device busy"), "error while querying formats: device busy"},
+                        Case{std::vector<SupportedFormat>{}, "no supported format?!"}}) {
+    try {
+      choose_output(device, c.formats);
+      ADD_FAILURE() << c.message;
+    } catch (const StartupError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(SidPlayer, ChannelCountKeepsItsLowEightBits) {
+  auto p =
+      std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{48000, 258, SampleFormat::F32}, 1, 0, true, 0.2);
+  EXPECT_EQ(p->channels, 2);
+  EXPECT_EQ(p->format.channels, 258);
+}
+
 TEST(SidPlayer, CyclesPerTick) {
   EXPECT_EQ(cycles_per_tick(16), 1228u);
   EXPECT_EQ(cycles_per_tick(1), 19656u);
