@@ -26,4 +26,6 @@ struct GuiState {
   uint8_t key_countdown = 0;  // non-zero while a key press waits to be handled
   bool shift_held = false;    // left Shift
   uint8_t preview_countdown = 10;
+  // The error of the last LOAD, SAVE or EXPORT, shown until the next of them.
+  std::string status_text;
 };

@@ -12,6 +12,7 @@ Ids::Ids(IdGenerator& g)
       quant_dialer(g.make()),
       sidreset_button(g.make()),
       title_text(g.make()),
+      status_text(g.make()),
       patch_label(g.make()),
       scope_grid(g.make()),
       scope_plot(g.make()),

@@ -21,6 +21,7 @@ struct Ids {
   WidgetId quant_dialer;
   WidgetId sidreset_button;
   WidgetId title_text;
+  WidgetId status_text;  // error of the last LOAD, SAVE or EXPORT
   // Instrument selector, scope and envelope.
   WidgetId patch_label;
   WidgetId scope_grid;

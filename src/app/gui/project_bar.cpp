@@ -1,3 +1,108 @@
-#include "app/gui/sections.h"
+// The project bar: name box in its frame, LOAD, SAVE, EXPORT, the export's
+// quantisation "Q", SIDRESET and the title; below LOAD, the error of the last
+// LOAD, SAVE or EXPORT.
 
-void project_bar(Ui&, Ids&, GuiState&, SidPlayer&) {}
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/gui/sections.h"
+#include "app/gui/widgets.h"
+#include "engine/saturate.h"
+
+namespace {
+
+constexpr float STATUS_FONT_SIZE = 12;
+
+// Shows an error until the next LOAD, SAVE or EXPORT; no error clears it.
+void show_outcome(GuiState& gui, const std::optional<ErrorText>& error) {
+  gui.status_text = error ? *error : std::string();
+}
+
+// The load reads and checks every file before it changes the player, so a
+// failed load leaves the player as it was: the name too, or a following
+// EXPORT would write the old song under the name that failed.
+void load(GuiState& gui, SidPlayer& player) {
+  std::string old_name = player.name;
+  player.name = gui.project_name;
+  const std::optional<ErrorText> error = player.load_project();
+  if (error) {
+    player.name = std::move(old_name);
+    std::cerr << *error << std::endl;
+  } else {
+    gui.preview_countdown = 10;
+  }
+  show_outcome(gui, error);
+}
+
+void save(GuiState& gui, SidPlayer& player) {
+  player.name = gui.project_name;
+  const std::optional<ErrorText> error = player.save_project();
+  if (error) std::cerr << *error << std::endl;
+  show_outcome(gui, error);
+}
+
+// Cuts the middle out of a text that is wider than `width`, so that both the
+// file named at its start and the reason at its end stay in view.
+std::string fit(const Ui& ui, const std::string& text, double width) {
+  if (ui_detail::text_width(ui, text, STATUS_FONT_SIZE) <= width) return text;
+  const auto is_char_start = [&](size_t i) { return i >= text.size() || (text[i] & 0xC0) != 0x80; };
+  size_t head = text.size() / 2;
+  size_t tail = head;
+  std::string shown;
+  while (head > 0) {
+    do --head;
+    while (head > 0 && !is_char_start(head));
+    do ++tail;
+    while (!is_char_start(tail));
+    shown = text.substr(0, head) + "..." + text.substr(std::min(tail, text.size()));
+    if (ui_detail::text_width(ui, shown, STATUS_FONT_SIZE) <= width) break;
+  }
+  return shown;
+}
+
+}  // namespace
+
+void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
+  using namespace widget;
+  text(ui, ids.top_anchor, at_inner_top_left(), "", 24);
+  bordered_rectangle(ui, ids.name_frame, {200, 20}, right_of(ids.top_anchor, 0), rgb(85, 87, 83));
+  if (auto edited = text_box(ui, ids.name_box, {180, 20}, right_of(ids.top_anchor, 10), gui.project_name,
+                             rgb(211, 215, 207))) {
+    gui.project_name = std::move(*edited);
+    // The key went into the name: it plays no note and moves no transport.
+    gui.key_countdown = 0;
+  }
+  for (int n = button(ui, ids.load_button, {80, 20}, right_of(ids.name_box, 64), "LOAD", rgb(52, 101, 164));
+       n > 0; --n) {
+    load(gui, player);
+  }
+  for (int n = button(ui, ids.save_button, {80, 20}, right_of(ids.load_button, 16), "SAVE", rgb(204, 0, 0));
+       n > 0; --n) {
+    save(gui, player);
+  }
+  // The export is named after the last LOAD or SAVE, not after the box; it
+  // reports its own errors on the console.
+  for (int n =
+           button(ui, ids.export_button, {80, 20}, right_of(ids.save_button, 16), "EXPORT", rgb(239, 41, 41));
+       n > 0; --n) {
+    show_outcome(gui, player.export_asm());
+  }
+  if (auto v = number_dialer(ui, ids.quant_dialer, {60, 20}, right_of(ids.export_button, 16), "Q",
+                             player.export_quantsize, 0, 255, 0)) {
+    player.export_quantsize = saturating_cast<uint16_t>(*v);
+  }
+  for (int n = button(ui, ids.sidreset_button, {80, 20}, right_of(ids.quant_dialer, 76.8), "SIDRESET"); n > 0;
+       --n) {
+    player.reset();
+  }
+  text(ui, ids.title_text, right_of(ids.sidreset_button, 624), "chiptrek v0.6.2", 12, rgb(52, 101, 164));
+
+  if (!gui.status_text.empty()) {
+    // In the gap between the bar and the instrument buttons, out of every
+    // other widget's way.
+    const double width = ui.inner.right() - ui_detail::current(ui, ids.load_button)->rect.x;
+    text(ui, ids.status_text, at(x_align(ids.load_button), y_below(ids.load_button, 2)),
+         fit(ui, gui.status_text, width), STATUS_FONT_SIZE, rgb(239, 41, 41));
+  }
+}
