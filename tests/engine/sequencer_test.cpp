@@ -141,24 +141,25 @@ PatternWalk walk_patterns(SidPlayer& p, int patterns) {
 }
 
 TEST(RenderBlock, SongModePlaysItsRangeAndResetsOnTheJumpBack) {
-  auto p = one_tick_player();
-  p->song_mode = true;
-  p->start_pattern = 2;
-  p->end_pattern = 4;
-  const PatternWalk walk = walk_patterns(*p, 8);
-  EXPECT_EQ(walk.positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 2, 3, 4}));
-  // Each entry: did the pattern that started at that position end in a reset.
-  EXPECT_EQ(walk.resets, (std::vector<bool>{false, false, false, false, true, false, false, true}));
-}
-
-TEST(RenderBlock, SongRangeWithStartAfterEnd) {
-  auto p = one_tick_player();
-  p->song_mode = true;
-  p->start_pattern = 5;
-  p->end_pattern = 3;
-  const PatternWalk walk = walk_patterns(*p, 7);
-  EXPECT_EQ(walk.positions, (std::vector<uint32_t>{0, 1, 2, 3, 5, 5, 5}));
-  EXPECT_EQ(walk.resets, (std::vector<bool>{false, false, false, true, true, true, true}));
+  struct Case {
+    uint32_t start, end;
+    std::vector<uint32_t> positions;
+    std::vector<bool> resets;  // did the pattern at that position end in a reset
+  };
+  const Case cases[] = {
+      {2, 4, {0, 1, 2, 3, 4, 2, 3, 4}, {false, false, false, false, true, false, false, true}},
+      // Start after end: count up past the end once, then every wrap leads to the start.
+      {5, 3, {0, 1, 2, 3, 5, 5, 5}, {false, false, false, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    auto p = one_tick_player();
+    p->song_mode = true;
+    p->start_pattern = c.start;
+    p->end_pattern = c.end;
+    const PatternWalk walk = walk_patterns(*p, static_cast<int>(c.positions.size()));
+    EXPECT_EQ(walk.positions, c.positions) << c.start << ".." << c.end;
+    EXPECT_EQ(walk.resets, c.resets) << c.start << ".." << c.end;
+  }
 }
 
 TEST(RenderBlock, LoopModeResetsAtEveryWrap) {
