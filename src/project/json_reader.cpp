@@ -139,9 +139,11 @@ bool magnitude_above_one(std::string_view text) {
     while (i < text.size() && is_digit(text[i])) ++i;
   }
   int64_t exp = 0;
-  if (i < text.size() && text[i] == 'e') {
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && text[i] == '+') ++i;
     int32_t e = 0;
-    std::from_chars(text.data() + i + 1, text.data() + text.size(), e);
+    std::from_chars(text.data() + i, text.data() + text.size(), e);
     exp = e;
   }
   const int64_t first_digit_exp = int_zero ? -leading_frac_zeros : int_len;
@@ -188,7 +190,10 @@ JsonReader::JsonReader(JsonByteSource src) : source(src), buffer(new uint8_t[JSO
 
 bool JsonReader::refill() {
   if (!source.fill || exhausted) return false;
+  // A number in the middle of its text keeps what it read so far.
+  if (capture) digits.append(reinterpret_cast<const char*>(capture), static_cast<size_t>(end - capture));
   const size_t n = source.fill(source.context, buffer.get(), JSON_READ_BUFFER);
+  if (capture) capture = buffer.get();
   window_offset += static_cast<uint64_t>(end - window);
   window = cur = buffer.get();
   end = cur + n;
@@ -261,6 +266,14 @@ void JsonReader::parse_literal_rest(std::string_view rest) {
 }
 
 JsonNumber JsonReader::parse_number() {
+  // The number's text is taken from the window where it lies; a refill in
+  // the middle of it saves the part read so far in `digits`.
+  digits.clear();
+  capture = cur;
+  struct EndCapture {
+    JsonReader& reader;
+    ~EndCapture() { reader.capture = nullptr; }
+  } end_capture{*this};
   const bool negative = *cur == '-';
   if (negative) discard();
   return scan_number(negative, true);
@@ -269,8 +282,35 @@ JsonNumber JsonReader::parse_number() {
 JsonNumber JsonReader::number_value(std::string_view expected) {
   const int c = skip_whitespace();
   if (c < 0) fail("EOF while parsing a value");
-  if (c == '-' || is_digit(c)) return parse_number();
-  fail_invalid_type(expected);
+  if (c != '-' && !is_digit(c)) fail_invalid_type(expected);
+
+  // Most numbers in a project are short integers lying whole in the window:
+  // read them at once, ending as the full reading would (the byte after the
+  // number looked at). Anything else takes the full reading.
+  constexpr int SHORT_DIGITS = 18;
+  if (end - cur > SHORT_DIGITS + 2) {
+    const bool negative = c == '-';
+    const uint8_t* p = cur + negative;
+    const uint8_t* const first = p;
+    uint64_t value = 0;
+    while (is_digit(*p) && p - first < SHORT_DIGITS) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    const int after = *p;
+    const bool short_integer = p > first && !(*first == '0' && p - first > 1) && !is_digit(after) &&
+                               after != '.' && after != 'e' && after != 'E';
+    if (short_integer) {
+      cur = p;
+      peeked = true;
+      JsonNumber number;
+      if (negative) {
+        number.kind = JsonNumberKind::Negative;
+        number.i = -static_cast<int64_t>(value);
+      } else {
+        number.u = value;
+      }
+      return number;
+    }
+  }
+  return parse_number();
 }
 
 // The number after its sign. With keep false only its form is checked (the
@@ -282,14 +322,8 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
   const int first = next();
   if (first < 0) fail(cut_short);
   uint64_t significand = 0;
-  bool beyond_u64 = false;  // the digits no longer fit: `digits` holds them
+  bool beyond_u64 = false;  // too many digits for the integer kinds
   bool nonzero = false;     // some significant digit is not 0
-  const auto start_digits = [&] {
-    digits.clear();
-    if (negative) digits.push_back('-');
-    char buf[24];
-    digits.append(buf, std::to_chars(buf, buf + sizeof buf, significand).ptr);
-  };
 
   if (first == '0') {
     if (is_digit(peek())) fail("invalid number");
@@ -298,15 +332,10 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
     nonzero = true;
     for (int c = peek(); is_digit(c); c = peek()) {
       discard();
-      if (!keep) continue;
       const auto d = static_cast<uint64_t>(c - '0');
-      if (beyond_u64) {
-        digits.push_back(static_cast<char>(c));
-      } else if (significand > (std::numeric_limits<uint64_t>::max() - d) / 10) {
-        start_digits();
-        digits.push_back(static_cast<char>(c));
+      if (significand > (std::numeric_limits<uint64_t>::max() - d) / 10) {
         beyond_u64 = true;
-      } else {
+      } else if (!beyond_u64) {
         significand = significand * 10 + d;
       }
     }
@@ -317,7 +346,7 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
   int c = peek();
   if (c != '.' && c != 'e' && c != 'E') {
     if (!keep) return number;
-    if (beyond_u64) return float_from_digits(negative);
+    if (beyond_u64) return float_from_text(negative);
     if (!negative) {
       number.kind = JsonNumberKind::Unsigned;
       number.u = significand;
@@ -330,43 +359,34 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
     }
     return number;
   }
-  if (keep && !beyond_u64) start_digits();
 
   if (c == '.') {
     discard();
-    if (keep) digits.push_back('.');
     bool any = false;
     for (c = peek(); is_digit(c); c = peek()) {
       discard();
       any = true;
       nonzero |= c != '0';
-      if (keep) digits.push_back(static_cast<char>(c));
     }
     if (!any) fail(c < 0 ? cut_short : "invalid number");
   }
 
   if (c == 'e' || c == 'E') {
     discard();
-    if (keep) digits.push_back('e');
     bool positive_exp = true;
     c = peek();
-    if (c == '+') {
+    if (c == '+' || c == '-') {
       discard();
-    } else if (c == '-') {
-      discard();
-      positive_exp = false;
-      if (keep) digits.push_back('-');
+      positive_exp = c == '+';
     }
     c = next();
     if (c < 0) fail(cut_short);
     if (!is_digit(c)) fail("invalid number");
     int32_t exp = c - '0';
-    if (keep) digits.push_back(static_cast<char>(c));
     for (c = peek(); is_digit(c); c = peek()) {
       discard();
-      if (!keep) continue;
       const int d = c - '0';
-      if (exp > (std::numeric_limits<int32_t>::max() - d) / 10) {
+      if (keep && exp > (std::numeric_limits<int32_t>::max() - d) / 10) {
         // An exponent beyond 32 bits: too large unless the digits are all
         // zero or the exponent is negative, which gives a zero.
         if (nonzero && positive_exp) fail("number out of range");
@@ -376,19 +396,24 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
         return number;
       }
       exp = exp * 10 + d;
-      digits.push_back(static_cast<char>(c));
     }
   }
   if (!keep) return number;
-  return float_from_digits(negative);
+  return float_from_text(negative);
 }
 
-JsonNumber JsonReader::float_from_digits(bool negative) {
+JsonNumber JsonReader::float_from_text(bool negative) {
+  std::string_view text(reinterpret_cast<const char*>(capture), static_cast<size_t>(cur - capture));
+  if (!digits.empty()) {
+    digits.append(text);
+    capture = cur;
+    text = digits;
+  }
   JsonNumber number;
   number.kind = JsonNumberKind::Float;
-  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), number.f);
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), number.f);
   if (r.ec == std::errc::result_out_of_range) {
-    if (magnitude_above_one(digits)) fail("number out of range");
+    if (magnitude_above_one(text)) fail("number out of range");
     number.f = negative ? -0.0 : 0.0;
   }
   return number;
@@ -398,11 +423,12 @@ std::string_view JsonReader::parse_string() {
   discard();  // the opening quote
   // Most strings lie whole in the window and hold no escape: no copy.
   const uint8_t* p = cur;
-  while (p < end && !STRING_STOPS.stop[*p]) ++p;
+  uint8_t high_bits = 0;  // only a byte above 0x7F needs the UTF-8 check
+  while (p < end && !STRING_STOPS.stop[*p]) high_bits |= *p++;
   if (p < end && *p == '"') {
     const std::string_view text(reinterpret_cast<const char*>(cur), static_cast<size_t>(p - cur));
     cur = p + 1;
-    if (!valid_utf8(text)) fail("invalid unicode code point");
+    if ((high_bits & 0x80) && !valid_utf8(text)) fail("invalid unicode code point");
     return text;
   }
   scratch.clear();

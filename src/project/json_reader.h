@@ -141,7 +141,8 @@ struct JsonReader {
   JsonByteSource source;
   std::unique_ptr<uint8_t[]> buffer;  // the window of a streamed text
   std::string scratch;                // a string with escapes, or split by a refill
-  std::string digits;                 // number text for the float conversion
+  std::string digits;                 // a number's text split by a refill
+  const uint8_t* capture = nullptr;   // start of the number being read
   bool exhausted = false;             // the source gave its last byte
 
  private:
@@ -151,7 +152,7 @@ struct JsonReader {
     line_start = window_offset + static_cast<uint64_t>(after - window);
   }
   JsonNumber scan_number(bool negative, bool keep);
-  JsonNumber float_from_digits(bool negative);
+  JsonNumber float_from_text(bool negative);
   void escape(bool keep);
   void unicode_escape();
   uint16_t hex4();

@@ -62,67 +62,86 @@ void json_write_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+char* json_put_u64(char* p, uint64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+
+char* json_put_i64(char* p, int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+
+char* json_put_f64(char* p, double value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(p, "null", 4);
+    return p + 4;
+  }
+  if (std::signbit(value)) *p++ = '-';
+  if (value == 0.0) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  // The shortest round-trip digits, as "d.ddde±x": digits d1..dn and the
+  // exponent of d1. E places the point: the magnitude is 0.d1...dn x 10^E.
+  char sci[32];
+  const char* const sci_end =
+      std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+  char digits[20];
+  int n = 0;
+  const char* s = sci;
+  for (; *s != 'e'; ++s) {
+    if (*s != '.') digits[n++] = *s;
+  }
+  ++s;
+  if (*s == '+') ++s;
+  int exp10 = 0;
+  std::from_chars(s, sci_end, exp10);
+  const int E = exp10 + 1;
+  const auto put_digits = [&](int from, int to) {
+    std::memcpy(p, digits + from, static_cast<size_t>(to - from));
+    p += to - from;
+  };
+  const auto put_zeros = [&](int count) {
+    std::memset(p, '0', static_cast<size_t>(count));
+    p += count;
+  };
+
+  if (n <= E && E <= 16) {
+    put_digits(0, n);
+    put_zeros(E - n);
+    *p++ = '.';
+    *p++ = '0';
+  } else if (0 < E && E <= 16) {
+    put_digits(0, E);
+    *p++ = '.';
+    put_digits(E, n);
+  } else if (-4 <= E && E <= 0) {
+    *p++ = '0';
+    *p++ = '.';
+    put_zeros(-E);
+    put_digits(0, n);
+  } else {
+    put_digits(0, 1);
+    if (n > 1) {
+      *p++ = '.';
+      put_digits(1, n);
+    }
+    *p++ = 'e';
+    p = json_put_i64(p, E - 1);
+  }
+  return p;
+}
+
 void json_write_u64(std::string& out, uint64_t value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
+  char buf[20];
+  out.append(buf, json_put_u64(buf, value));
 }
 
 void json_write_i64(std::string& out, int64_t value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
+  char buf[20];
+  out.append(buf, json_put_i64(buf, value));
 }
 
 void json_write_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
 
 void json_write_f64(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out.append("null");
-    return;
-  }
-  if (std::signbit(value)) out.push_back('-');
-  if (value == 0.0) {
-    out.append("0.0");
-    return;
-  }
-  // The shortest round-trip digits, as "d.ddde±x": digits d1..dn and the
-  // exponent of d1. E places the point: the magnitude is 0.d1...dn x 10^E.
-  char sci[32];
-  const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
-  const char* e_pos = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(r.ptr - sci)));
-  char digits[20];
-  int n = 0;
-  for (const char* p = sci; p < e_pos; ++p) {
-    if (*p != '.') digits[n++] = *p;
-  }
-  int exp10 = 0;
-  const char* exp_first = e_pos + 1;
-  if (*exp_first == '+') ++exp_first;
-  std::from_chars(exp_first, r.ptr, exp10);
-  const int E = exp10 + 1;
-
-  if (n <= E && E <= 16) {
-    out.append(digits, static_cast<size_t>(n));
-    out.append(static_cast<size_t>(E - n), '0');
-    out.append(".0");
-  } else if (0 < E && E <= 16) {
-    out.append(digits, static_cast<size_t>(E));
-    out.push_back('.');
-    out.append(digits + E, static_cast<size_t>(n - E));
-  } else if (-4 <= E && E <= 0) {
-    out.append("0.");
-    out.append(static_cast<size_t>(-E), '0');
-    out.append(digits, static_cast<size_t>(n));
-  } else {
-    out.push_back(digits[0]);
-    if (n > 1) {
-      out.push_back('.');
-      out.append(digits + 1, static_cast<size_t>(n - 1));
-    }
-    out.push_back('e');
-    json_write_i64(out, E - 1);
-  }
+  char buf[JSON_F64_MAX];
+  out.append(buf, json_put_f64(buf, value));
 }
 
 std::string json_f64_text(double value) {

@@ -24,3 +24,11 @@ void json_write_f64(std::string& out, double value);
 
 // The same text as a string ("1.0", "300.5"), for messages.
 std::string json_f64_text(double value);
+
+// The same texts written at `p`, which must have room for them; each returns
+// the end of what it wrote. A float takes at most JSON_F64_MAX bytes
+// ("-2.2250738585072014e-308"), an integer at most 20.
+inline constexpr size_t JSON_F64_MAX = 24;
+char* json_put_f64(char* p, double value);
+char* json_put_u64(char* p, uint64_t value);
+char* json_put_i64(char* p, int64_t value);

@@ -1,6 +1,7 @@
 #include "project/project_json.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,49 +38,167 @@ std::optional<int> find_name(const std::string_view (&names)[N], std::string_vie
 
 // ---------------------------------------------------------------- writing
 
+// Text is written through a pointer into room made in the output for the
+// longest text the value can have, then the output is cut to what was
+// written: one size check per record instead of one per piece.
+struct TextRoom {
+  std::string& out;
+  char* p;
+  TextRoom(std::string& text, size_t most) : out(text) {
+    const size_t at = out.size();
+    out.resize(at + most);
+    p = out.data() + at;
+  }
+  ~TextRoom() { out.resize(static_cast<size_t>(p - out.data())); }
+};
+
+// The longest text of one scalar field: a float (the longest number), a
+// boolean or a variant name in quotes.
+constexpr size_t SCALAR_MAX = JSON_F64_MAX;
+static_assert(SCALAR_MAX >= sizeof "\"InverseSaw\"" - 1 && SCALAR_MAX >= 20);
+constexpr size_t ARRAY4_MAX = 2 + 4 * (SCALAR_MAX + 1);
+
+// The braces and the keys with their quotes, colons and commas.
+template <size_t N>
+constexpr size_t record_frame_size(const std::string_view (&fields)[N]) {
+  size_t n = 1;
+  for (const std::string_view f : fields) n += f.size() + 4;
+  return n;
+}
+
+constexpr size_t OSCILLATOR_MAX = record_frame_size(OSCILLATOR_FIELDS) + 8 * SCALAR_MAX;
+// 10 scalar fields, 11 arrays of 4 and the 16 oscillators.
+constexpr size_t INSTRUMENT_MAX =
+    record_frame_size(INSTRUMENT_FIELDS) + 10 * SCALAR_MAX + 11 * ARRAY4_MAX + 2 + 16 * (OSCILLATOR_MAX + 1);
+constexpr size_t PROJECT_DATA_MAX =
+    record_frame_size(PROJECT_DATA_FIELDS) + 6 * SCALAR_MAX;  // the name apart
+
+template <size_t N>
+char* put(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+
+char* put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
 // "{" or ",", then the key of field i and the colon.
 template <size_t N>
-void member(std::string& out, const std::string_view (&fields)[N], size_t i) {
-  out.push_back(i == 0 ? '{' : ',');
-  out.push_back('"');
-  out.append(fields[i]);
-  out.append("\":");
+char* put_key(char* p, const std::string_view (&fields)[N], size_t i) {
+  *p++ = i == 0 ? '{' : ',';
+  *p++ = '"';
+  p = put(p, fields[i]);
+  *p++ = '"';
+  *p++ = ':';
+  return p;
 }
 
-void write_value(std::string& out, uint8_t v) { json_write_u64(out, v); }
-void write_value(std::string& out, uint16_t v) { json_write_u64(out, v); }
-void write_value(std::string& out, uint32_t v) { json_write_u64(out, v); }
-void write_value(std::string& out, int8_t v) { json_write_i64(out, v); }
-void write_value(std::string& out, int16_t v) { json_write_i64(out, v); }
-void write_value(std::string& out, bool v) { json_write_bool(out, v); }
-void write_value(std::string& out, double v) { json_write_f64(out, v); }
-void write_value(std::string& out, NoteMode v) { write_json_note_mode(out, v); }
-void write_value(std::string& out, const Oscillator& v) { write_json_oscillator(out, v); }
-void write_value(std::string& out, const Instrument& v) { write_json_instrument(out, v); }
+char* put_value(char* p, uint8_t v) { return json_put_u64(p, v); }
+char* put_value(char* p, uint16_t v) { return json_put_u64(p, v); }
+char* put_value(char* p, uint32_t v) { return json_put_u64(p, v); }
+char* put_value(char* p, int8_t v) { return json_put_i64(p, v); }
+char* put_value(char* p, int16_t v) { return json_put_i64(p, v); }
+char* put_value(char* p, double v) { return json_put_f64(p, v); }
+char* put_value(char* p, bool v) { return v ? put(p, "true") : put(p, "false"); }
+
+template <size_t N>
+char* put_variant(char* p, const std::string_view (&names)[N], size_t i) {
+  *p++ = '"';
+  p = put(p, names[i]);
+  *p++ = '"';
+  return p;
+}
+
+char* put_value(char* p, NoteMode v) { return put_variant(p, NOTE_MODE_NAMES, static_cast<size_t>(v)); }
+char* put_value(char* p, Waveform v) { return put_variant(p, WAVEFORM_NAMES, static_cast<size_t>(v)); }
+
+char* put_value(char* p, const Oscillator& o);
+char* put_value(char* p, const Instrument& in);
 
 template <class T, size_t N>
-void write_value(std::string& out, const std::array<T, N>& v);
-template <class T>
-void write_value(std::string& out, const std::vector<T>& v);
+char* put_value(char* p, const std::array<T, N>& v) {
+  *p++ = '[';
+  for (size_t i = 0; i < N; ++i) {
+    if (i > 0) *p++ = ',';
+    p = put_value(p, v[i]);
+  }
+  *p++ = ']';
+  return p;
+}
+
+char* put_value(char* p, const Oscillator& o) {
+  const auto& f = OSCILLATOR_FIELDS;
+  p = put_value(put_key(p, f, 0), o.waveform);
+  p = put_value(put_key(p, f, 1), o.frequency);
+  p = put_value(put_key(p, f, 2), o.phase_offset);
+  p = put_value(put_key(p, f, 3), o.ratio);
+  p = put_value(put_key(p, f, 4), o.oneshot);
+  p = put_value(put_key(p, f, 5), o.ticks);
+  p = put_value(put_key(p, f, 6), o.x);
+  p = put_value(put_key(p, f, 7), o.y);
+  *p++ = '}';
+  return p;
+}
+
+char* put_value(char* p, const Instrument& in) {
+  const auto& f = INSTRUMENT_FIELDS;
+  p = put_value(put_key(p, f, 0), in.current_note);
+  p = put_value(put_key(p, f, 1), in.note_start_tick);
+  p = put_value(put_key(p, f, 2), in.playing);
+  p = put_value(put_key(p, f, 3), in.adsr_state);
+  p = put_value(put_key(p, f, 4), in.attack);
+  p = put_value(put_key(p, f, 5), in.decay);
+  p = put_value(put_key(p, f, 6), in.sustain);
+  p = put_value(put_key(p, f, 7), in.hold);
+  p = put_value(put_key(p, f, 8), in.release);
+  p = put_value(put_key(p, f, 9), in.osc_map);
+  p = put_value(put_key(p, f, 10), in.osc_hold);
+  p = put_value(put_key(p, f, 11), in.base_a);
+  p = put_value(put_key(p, f, 12), in.mode_a);
+  p = put_value(put_key(p, f, 13), in.base_b);
+  p = put_value(put_key(p, f, 14), in.mode_b);
+  p = put_value(put_key(p, f, 15), in.vibrato);
+  p = put_value(put_key(p, f, 16), in.wave_a);
+  p = put_value(put_key(p, f, 17), in.wave_b);
+  p = put_value(put_key(p, f, 18), in.pulsewidth_a);
+  p = put_value(put_key(p, f, 19), in.pulsewidth_b);
+  p = put_value(put_key(p, f, 20), in.oscillators);
+  p = put_value(put_key(p, f, 21), in.osc_reset);
+  *p++ = '}';
+  return p;
+}
+
+char* put_value(char* p, const Sequence& cells) {
+  *p++ = '[';
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) *p++ = ',';
+    p = put_value(p, cells[i]);
+  }
+  *p++ = ']';
+  return p;
+}
+
+// Lists of lists: each innermost element gets its own room.
+constexpr size_t room_for(const Instrument&) { return INSTRUMENT_MAX; }
+constexpr size_t room_for(const InstrumentBank&) { return 2 + 16 * (INSTRUMENT_MAX + 1); }
+constexpr size_t room_for(const SongPosition&) { return 2 + 16 * 7; }
+size_t room_for(const Sequence& s) { return 2 + s.size() * 5; }
 
 template <class T>
-void write_elements(std::string& out, const T* first, size_t count) {
+void write_list(std::string& out, const std::vector<T>& list) {
   out.push_back('[');
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out.push_back(',');
-    write_value(out, first[i]);
+    if constexpr (requires { room_for(list[i]); }) {
+      TextRoom room(out, room_for(list[i]));
+      room.p = put_value(room.p, list[i]);
+    } else {
+      write_list(out, list[i]);
+    }
   }
   out.push_back(']');
-}
-
-template <class T, size_t N>
-void write_value(std::string& out, const std::array<T, N>& v) {
-  write_elements(out, v.data(), N);
-}
-
-template <class T>
-void write_value(std::string& out, const std::vector<T>& v) {
-  write_elements(out, v.data(), v.size());
 }
 
 // ---------------------------------------------------------------- reading
@@ -335,76 +454,69 @@ E read_variant(JsonReader& r, const std::string_view (&names)[N]) {
 // ---------------------------------------------------------------- writers
 
 void write_json_note_mode(std::string& out, NoteMode mode) {
-  json_write_string(out, NOTE_MODE_NAMES[static_cast<size_t>(mode)]);
+  TextRoom room(out, SCALAR_MAX);
+  room.p = put_value(room.p, mode);
 }
 
 void write_json_waveform(std::string& out, Waveform waveform) {
-  json_write_string(out, WAVEFORM_NAMES[static_cast<size_t>(waveform)]);
+  TextRoom room(out, SCALAR_MAX);
+  room.p = put_value(room.p, waveform);
 }
 
-void write_json_oscillator(std::string& out, const Oscillator& o) {
-  const auto& f = OSCILLATOR_FIELDS;
-  member(out, f, 0), write_json_waveform(out, o.waveform);
-  member(out, f, 1), write_value(out, o.frequency);
-  member(out, f, 2), write_value(out, o.phase_offset);
-  member(out, f, 3), write_value(out, o.ratio);
-  member(out, f, 4), write_value(out, o.oneshot);
-  member(out, f, 5), write_value(out, o.ticks);
-  member(out, f, 6), write_value(out, o.x);
-  member(out, f, 7), write_value(out, o.y);
-  out.push_back('}');
+void write_json_oscillator(std::string& out, const Oscillator& oscillator) {
+  TextRoom room(out, OSCILLATOR_MAX);
+  room.p = put_value(room.p, oscillator);
 }
 
-void write_json_instrument(std::string& out, const Instrument& in) {
-  const auto& f = INSTRUMENT_FIELDS;
-  member(out, f, 0), write_value(out, in.current_note);
-  member(out, f, 1), write_value(out, in.note_start_tick);
-  member(out, f, 2), write_value(out, in.playing);
-  member(out, f, 3), write_value(out, in.adsr_state);
-  member(out, f, 4), write_value(out, in.attack);
-  member(out, f, 5), write_value(out, in.decay);
-  member(out, f, 6), write_value(out, in.sustain);
-  member(out, f, 7), write_value(out, in.hold);
-  member(out, f, 8), write_value(out, in.release);
-  member(out, f, 9), write_value(out, in.osc_map);
-  member(out, f, 10), write_value(out, in.osc_hold);
-  member(out, f, 11), write_value(out, in.base_a);
-  member(out, f, 12), write_value(out, in.mode_a);
-  member(out, f, 13), write_value(out, in.base_b);
-  member(out, f, 14), write_value(out, in.mode_b);
-  member(out, f, 15), write_value(out, in.vibrato);
-  member(out, f, 16), write_value(out, in.wave_a);
-  member(out, f, 17), write_value(out, in.wave_b);
-  member(out, f, 18), write_value(out, in.pulsewidth_a);
-  member(out, f, 19), write_value(out, in.pulsewidth_b);
-  member(out, f, 20), write_value(out, in.oscillators);
-  member(out, f, 21), write_value(out, in.osc_reset);
-  out.push_back('}');
+void write_json_instrument(std::string& out, const Instrument& instrument) {
+  TextRoom room(out, INSTRUMENT_MAX);
+  room.p = put_value(room.p, instrument);
 }
 
 void write_json_instrument_bank(std::string& out, const std::vector<InstrumentBank>& banks) {
-  write_value(out, banks);
+  write_list(out, banks);
 }
 
 void write_json_track(std::string& out, const Track& t) {
   const auto& f = TRACK_FIELDS;
-  member(out, f, 0), write_value(out, t.patterns);
-  member(out, f, 1), write_value(out, t.patch_patterns);
-  member(out, f, 2), write_value(out, t.sequences);
-  member(out, f, 3), write_value(out, t.patches);
+  for (size_t i = 0; i < 4; ++i) {
+    {
+      TextRoom room(out, record_frame_size(TRACK_FIELDS));
+      room.p = put_key(room.p, f, i);
+    }
+    switch (i) {
+      case 0:
+        write_list(out, t.patterns);
+        break;
+      case 1:
+        write_list(out, t.patch_patterns);
+        break;
+      case 2:
+        write_list(out, t.sequences);
+        break;
+      case 3:
+        write_list(out, t.patches);
+        break;
+    }
+  }
   out.push_back('}');
 }
 
 void write_json_project_data(std::string& out, const ProjectData& d) {
   const auto& f = PROJECT_DATA_FIELDS;
-  member(out, f, 0), json_write_string(out, d.name);
-  member(out, f, 1), write_value(out, d.player_speed);
-  member(out, f, 2), write_value(out, d.bpm);
-  member(out, f, 3), write_value(out, d.tick_scale);
-  member(out, f, 4), write_value(out, d.export_quantsize);
-  member(out, f, 5), write_value(out, d.start_pattern);
-  member(out, f, 6), write_value(out, d.end_pattern);
-  out.push_back('}');
+  {
+    TextRoom room(out, record_frame_size(PROJECT_DATA_FIELDS));
+    room.p = put_key(room.p, f, 0);
+  }
+  json_write_string(out, d.name);
+  TextRoom room(out, PROJECT_DATA_MAX);
+  room.p = put_value(put_key(room.p, f, 1), d.player_speed);
+  room.p = put_value(put_key(room.p, f, 2), d.bpm);
+  room.p = put_value(put_key(room.p, f, 3), d.tick_scale);
+  room.p = put_value(put_key(room.p, f, 4), d.export_quantsize);
+  room.p = put_value(put_key(room.p, f, 5), d.start_pattern);
+  room.p = put_value(put_key(room.p, f, 6), d.end_pattern);
+  *room.p++ = '}';
 }
 
 // ---------------------------------------------------------------- readers
