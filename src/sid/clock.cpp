@@ -1,6 +1,7 @@
 // Running the chip: per-cycle emulation for interpolate and the resamplers,
 // steps of about clock / rate cycles for the fast method.
 
+#include <algorithm>
 #include <cmath>
 
 #include "sid/envelope.h"
@@ -107,30 +108,42 @@ SidClockResult clock_fast(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t 
   return {n, cycles};
 }
 
+// Cycles to run in one block: at most kMaxBlock, the budget, and no further
+// than the cycle that yields the output filling the buffer. `next` (32.32,
+// >= 0) is the time to the next output in units of `unit` cycles, `phase`
+// the cycles already run of the current unit, and `step` the time between outputs.
+constexpr uint32_t kMaxBlock = 1024;
+
+inline uint32_t block_length(uint32_t cycles, uint32_t room, int64_t next, int64_t step, uint32_t unit,
+                             uint32_t phase) {
+  const int64_t last = next + int64_t(std::min(room, kMaxBlock) - 1) * step;
+  const uint64_t until_full = uint64_t(last >> 32) * unit + (unit - phase);
+  return uint32_t(std::min<uint64_t>({cycles, kMaxBlock, until_full}));
+}
+
 SidClockResult clock_interpolate(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity,
                                  uint32_t interleave) {
+  double y[kMaxBlock + 1];  // y[0]: the cycle before the block
   uint32_t n = 0;
-  double cur = chip.last_out;
-  while (cycles > 0) {
-    const uint64_t k = uint64_t(chip.next_sample >> 32) + 1;
-    const uint32_t run = k > cycles ? cycles : uint32_t(k);
-    double prev = cur;
-    run_cycles(chip, run, [&](double y) {
-      prev = cur;
-      cur = y;
-    });
-    sid_dac_hold(chip.voices, run);
-    cycles -= run;
-    chip.next_sample -= int64_t(run) * kOne;
-    if (chip.next_sample >= 0) break;
-    // The sample instant lies inside the last cycle.
-    const double frac = double(chip.next_sample + kOne) / double(kOne);
-    buffer[size_t(n) * interleave] = to_int16(prev + frac * (cur - prev));
-    chip.next_sample += chip.sample_step;
+  while (cycles > 0 && n < capacity) {
+    const uint32_t len = block_length(cycles, capacity - n, chip.next_sample, chip.sample_step, 1, 0);
+    y[0] = chip.last_out;
+    uint32_t i = 1;
+    run_cycles(chip, len, [&y, &i](double out) { y[i++] = out; });
+    sid_dac_hold(chip.voices, len);
+    cycles -= len;
+    chip.last_out = y[len];
+    // Every instant inside the block, between the two cycles around it.
+    const int64_t end = int64_t(len) * kOne;
+    while (chip.next_sample < end) {
+      const uint32_t j = uint32_t(chip.next_sample >> 32);
+      const double frac = double(chip.next_sample & (kOne - 1)) / double(kOne);
+      buffer[size_t(n++) * interleave] = to_int16(y[j] + frac * (y[j + 1] - y[j]));
+      chip.next_sample += chip.sample_step;
+    }
+    chip.next_sample -= end;
     sid_flush_tiny(chip);
-    if (++n == capacity) break;
   }
-  chip.last_out = cur;
   return {n, cycles};
 }
 
@@ -138,36 +151,32 @@ SidClockResult clock_resample(Sid& chip, uint32_t cycles, int16_t* buffer, uint3
                               uint32_t interleave) {
   SidResampler& r = chip.resampler;
   uint32_t n = 0;
-  // Output instants still pending from the last call (the buffer was full).
-  while (r.next2 < 0) {
-    if (n == capacity) return {n, cycles};
-    buffer[size_t(n) * interleave] = to_int16(sid_resampler_output(r, double(r.next2 + kOne) / double(kOne)));
-    r.next2 += r.step2;
-    ++n;
-  }
-  while (cycles > 0) {
-    const uint32_t due = r.decimation - r.phase1;
-    const uint32_t run = due > cycles ? cycles : due;
-    run_cycles(chip, run, [&](double y) { sid_resampler_push(r, float(y)); });
-    sid_dac_hold(chip.voices, run);
-    cycles -= run;
-    r.phase1 += run;
-    if (r.phase1 < r.decimation) break;
-    r.phase1 = 0;
-    sid_resampler_decimate(r);
-    r.next2 -= kOne;
-    bool full = false;
-    while (r.next2 < 0) {
-      if (n == capacity) {
-        full = true;
-        break;
-      }
-      buffer[size_t(n) * interleave] = to_int16(sid_resampler_output(r, double(r.next2 + kOne) / double(kOne)));
+  auto emit_due = [&] {
+    while (r.next2 < 0 && n < capacity) {
+      buffer[size_t(n++) * interleave] = to_int16(sid_resampler_output(r, double(r.next2 + kOne) / double(kOne)));
       r.next2 += r.step2;
-      ++n;
     }
+  };
+  // Output instants still pending from the last call (the buffer was full).
+  emit_due();
+  while (cycles > 0 && n < capacity) {
+    const uint32_t len = block_length(cycles, capacity - n, r.next2, r.step2, r.decimation, r.phase1);
+    float* dst = sid_resampler_reserve(r, len);
+    uint32_t i = 0;
+    run_cycles(chip, len, [dst, &i](double out) { dst[i++] = float(out); });
+    sid_dac_hold(chip.voices, len);
+    cycles -= len;
+    // Every intermediate sample due inside the block, with the outputs it brings.
+    const uint32_t start = r.pos1;
+    for (uint32_t t = r.decimation - r.phase1; t <= len; t += r.decimation) {
+      r.pos1 = start + t;
+      sid_resampler_decimate(r);
+      r.next2 -= kOne;
+      emit_due();
+    }
+    r.pos1 = start + len;
+    r.phase1 = (r.phase1 + len) % r.decimation;
     sid_flush_tiny(chip);
-    if (full || n == capacity) break;
   }
   return {n, cycles};
 }

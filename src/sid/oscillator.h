@@ -50,18 +50,24 @@ inline void sid_oscillators_cycle(SidVoice* v) {
 // bit 19 rose; a synced voice restarts where its source's bit 23 last rose.
 inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
   uint64_t end[3];
-  int64_t since_rise[3];  // cycles since the last bit-23 rise, -1 for none
   for (int i = 0; i < 3; ++i) {
     const uint64_t a = v[i].acc;
     const uint64_t e = a + uint64_t(v[i].step) * n;
     end[i] = e;
-    const uint64_t rises = ((e + 0x800000) >> 24) - ((a + 0x800000) >> 24);
+    for (uint64_t s = ((e + 0x80000) >> 20) - ((a + 0x80000) >> 20); s != 0; --s) sid_noise_shift(v[i]);
+  }
+  if ((v[0].sync_mask | v[1].sync_mask | v[2].sync_mask) == 0) [[likely]] {
+    for (int i = 0; i < 3; ++i) v[i].acc = uint32_t(end[i]) & 0xFFFFFF;
+    return;
+  }
+  int64_t since_rise[3];  // cycles since the last bit-23 rise, -1 for none
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t a = v[i].acc, e = end[i];
     since_rise[i] = -1;
-    if (rises != 0) {
+    if (((e + 0x800000) >> 24) != ((a + 0x800000) >> 24)) {
       const uint64_t last = (((e + 0x800000) >> 24) << 24) - 0x800000;
       since_rise[i] = int64_t(n) - int64_t((last - a + v[i].step - 1) / v[i].step);
     }
-    for (uint64_t s = ((e + 0x80000) >> 20) - ((a + 0x80000) >> 20); s != 0; --s) sid_noise_shift(v[i]);
   }
   for (int i = 0; i < 3; ++i) {
     const int64_t since = since_rise[sid_sync_source(i)];

@@ -55,12 +55,6 @@ double windowed_sinc(double t, double fc, double half, double beta) {
   return 2.0 * fc * sinc * bessel_i0(beta * std::sqrt(1.0 - x * x)) / bessel_i0(beta);
 }
 
-uint32_t ring_size_for(uint32_t taps) {
-  uint32_t size = 4;
-  while (size < taps) size *= 2;
-  return size;
-}
-
 }  // namespace
 
 void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool exact) {
@@ -117,17 +111,16 @@ void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool
     for (uint32_t i = 0; i < r.taps2; ++i) r.fir2[size_t(p) * r.taps2 + i] = float(row[i] / sum);
   }
 
-  r.ring1_size = ring_size_for(r.taps1);
-  r.ring2_size = ring_size_for(r.taps2);
   r.step2 = int64_t(mid / rate_hz * 4294967296.0);
   sid_resampler_clear(r);
 }
 
 void sid_resampler_clear(SidResampler& r) {
-  r.ring1.assign(size_t(r.ring1_size) * 2, 0.0f);
-  r.ring2.assign(size_t(r.ring2_size) * 2, 0.0f);
-  r.pos1 = 0;
-  r.pos2 = 0;
+  // Each history holds its window plus room for many appends between moves.
+  r.hist1.assign(size_t(r.taps1) + 4096, 0.0f);
+  r.hist2.assign(size_t(r.taps2) + 1024, 0.0f);
+  r.pos1 = r.taps1;
+  r.pos2 = r.taps2;
   r.phase1 = 0;
   r.next2 = r.step2 - 1;
 }

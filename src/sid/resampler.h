@@ -47,25 +47,29 @@ inline void sid_dot2(const float* a, const float* b, const float* x, uint32_t n,
   rb = sid_sum(b0 + b1);
 }
 
-// Stores one cycle's output in the first stage's history.
-inline void sid_resampler_push(SidResampler& r, float y) {
-  r.ring1[r.pos1] = y;
-  r.ring1[r.pos1 + r.ring1_size] = y;
-  r.pos1 = (r.pos1 + 1) & (r.ring1_size - 1);
+// Room for `n` more cycle outputs in the first stage's history; returns where to write them.
+inline float* sid_resampler_reserve(SidResampler& r, uint32_t n) {
+  if (r.pos1 + n > r.hist1.size()) {
+    std::memmove(r.hist1.data(), r.hist1.data() + r.pos1 - r.taps1, r.taps1 * sizeof(float));
+    r.pos1 = r.taps1;
+  }
+  return r.hist1.data() + r.pos1;
 }
 
 // Filters the history into the next intermediate sample and stores it.
 inline void sid_resampler_decimate(SidResampler& r) {
-  const float x = sid_dot(r.fir1.data(), &r.ring1[r.pos1 + r.ring1_size - r.taps1], r.taps1);
-  r.ring2[r.pos2] = x;
-  r.ring2[r.pos2 + r.ring2_size] = x;
-  r.pos2 = (r.pos2 + 1) & (r.ring2_size - 1);
+  const float x = sid_dot(r.fir1.data(), r.hist1.data() + r.pos1 - r.taps1, r.taps1);
+  if (r.pos2 == r.hist2.size()) {
+    std::memmove(r.hist2.data(), r.hist2.data() + r.pos2 - r.taps2, r.taps2 * sizeof(float));
+    r.pos2 = r.taps2;
+  }
+  r.hist2[r.pos2++] = x;
 }
 
 // The output sample at the pending instant, `frac` (0..1) of the way from
 // the second-newest to the newest intermediate sample, delayed by half the kernel.
 inline float sid_resampler_output(const SidResampler& r, double frac) {
-  const float* window = &r.ring2[r.pos2 + r.ring2_size - r.taps2];
+  const float* window = r.hist2.data() + r.pos2 - r.taps2;
   const double row = frac * r.phases;
   if (!r.interpolate_phase) {
     const uint32_t p = uint32_t(row + 0.5);

@@ -127,7 +127,7 @@ void sid_reset(Sid& chip) {
   chip.external.hp = 0.0;
   chip.next_sample = chip.sample_step - 1;
   chip.last_out = 0.0;
-  if (!chip.resampler.ring1.empty()) sid_resampler_clear(chip.resampler);
+  if (!chip.resampler.hist1.empty()) sid_resampler_clear(chip.resampler);
 }
 
 void sid_write(Sid& chip, uint8_t reg, uint8_t value) {

@@ -84,16 +84,16 @@ struct SidResampler {
   uint32_t decimation = 1;
   uint32_t taps1 = 0;            // first-stage length
   std::vector<float> fir1;       // first stage, reversed so it lines up with the history
-  uint32_t ring1_size = 0;       // power of two >= taps1
-  std::vector<float> ring1;      // cycle outputs, written twice so every window is contiguous
-  uint32_t pos1 = 0;
+  // Histories are sliding buffers: appended to, and their last `taps`
+  // entries moved to the front when full, so every window is contiguous.
+  std::vector<float> hist1;      // cycle outputs
+  uint32_t pos1 = 0;             // next entry of hist1 to write
   uint32_t phase1 = 0;           // cycles since the last intermediate sample
   uint32_t taps2 = 0;            // second-stage length (multiple of 8)
   uint32_t phases = 0;           // table rows per intermediate sample
   bool interpolate_phase = true; // blend neighbouring rows (exact) or take the nearest (fast)
   std::vector<float> fir2;       // (phases + 1) rows of taps2 coefficients
-  std::vector<float> ring2;      // intermediate samples, written twice
-  uint32_t ring2_size = 0;
+  std::vector<float> hist2;      // intermediate samples
   uint32_t pos2 = 0;
   int64_t next2 = 0;             // 32.32 intermediate samples until the next output sample
   int64_t step2 = 0;             // 32.32 intermediate samples per output sample
