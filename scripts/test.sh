@@ -16,6 +16,8 @@ fi
 if [ -z "$SANITIZE" ]; then
   BUILD_DIR=build
   ./scripts/build.sh "$BUILD_DIR"
+  # The libFuzzer targets (clang, own build folder), each run over its seeds.
+  ./scripts/fuzz.sh
 else
   BUILD_DIR=build-$(echo "$SANITIZE" | tr ',' '-')
   # Benchmarks say nothing under a sanitizer: leave them out of these builds.

@@ -181,7 +181,6 @@ char* put_value(char* p, const Sequence& cells) {
 }
 
 // Lists of lists: each innermost element gets its own room.
-constexpr size_t room_for(const Instrument&) { return INSTRUMENT_MAX; }
 constexpr size_t room_for(const InstrumentBank&) { return 2 + 16 * (INSTRUMENT_MAX + 1); }
 constexpr size_t room_for(const SongPosition&) { return 2 + 16 * 7; }
 size_t room_for(const Sequence& s) { return 2 + s.size() * 5; }

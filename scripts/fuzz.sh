@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in their own build folder, and runs each one
+# over its seed corpus: once (the default), or for SECONDS of fuzzing.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_PER_TARGET=${1:-0}
+BUILD_DIR=build-fuzz
+
+./scripts/install-deps.sh
+
+# Coverage instrumentation for every library; the fuzz targets add the
+# libFuzzer main themselves.
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCHIPTREK_FUZZ=ON -DCHIPTREK_GUI=OFF -DCHIPTREK_BENCHMARKS=OFF \
+  -DCHIPTREK_SANITIZE=address,undefined \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target chiptrek_fuzzers
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+for fuzzer in "$BUILD_DIR"/tests/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer")
+  corpus="$BUILD_DIR/corpus/$name"
+  mkdir -p "$corpus"
+  if [ -x "${fuzzer}_seeds" ]; then "${fuzzer}_seeds" "$corpus"; fi
+  if [ "$SECONDS_PER_TARGET" -gt 0 ]; then
+    echo "fuzzing $name for $SECONDS_PER_TARGET s"
+    "$fuzzer" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 "$corpus"
+  else
+    echo "running $name over its corpus"
+    "$fuzzer" -runs=0 "$corpus"
+  fi
+done
