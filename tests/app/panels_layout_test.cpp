@@ -64,11 +64,14 @@ std::vector<Expected> expected_layout(const Ids& ids) {
     table.push_back({"slot_toggle " + std::to_string(k), ids.slot_toggles[k], 22.0 * k, 202, 20, 20});
     table.push_back({"wave_a " + std::to_string(k), ids.wave_a_toggles[k], 380 + 22.0 * k, 237, 20, 20});
     table.push_back({"wave_b " + std::to_string(k), ids.wave_b_toggles[k], 494.8 + 22.0 * k, 237, 20, 20});
-    table.push_back({"filter_label " + std::to_string(k), ids.filter_labels[k], 826, 237 + 30.0 * k, TEXT, 14});
+    table.push_back(
+        {"filter_label " + std::to_string(k), ids.filter_labels[k], 826, 237 + 30.0 * k, TEXT, 14});
   }
   for (size_t i = 0; i < 3; ++i) {
-    table.push_back({"filter_voice " + std::to_string(i), ids.filter_voice_toggles[i], 916 + 22.0 * i, 237, 20, 20});
-    table.push_back({"filter_type " + std::to_string(i), ids.filter_type_toggles[i], 916 + 22.0 * i, 267, 20, 20});
+    table.push_back(
+        {"filter_voice " + std::to_string(i), ids.filter_voice_toggles[i], 916 + 22.0 * i, 237, 20, 20});
+    table.push_back(
+        {"filter_type " + std::to_string(i), ids.filter_type_toggles[i], 916 + 22.0 * i, 267, 20, 20});
   }
   struct Row {
     const char* name;
@@ -77,10 +80,12 @@ std::vector<Expected> expected_layout(const Ids& ids) {
   };
   const Row rows[] = {
       {"wave", 237, ids.wave_wave_list, ids.wave_freq_dialer, ids.wave_ticks_dialer, ids.wave_ratio_slider},
-      {"pitch", 267, ids.pitch_wave_list, ids.pitch_freq_dialer, ids.pitch_ticks_dialer, ids.pitch_ratio_slider},
+      {"pitch", 267, ids.pitch_wave_list, ids.pitch_freq_dialer, ids.pitch_ticks_dialer,
+       ids.pitch_ratio_slider},
       {"vibrato", 297, ids.vibrato_wave_list, ids.vibrato_freq_dialer, ids.vibrato_ticks_dialer,
        ids.vibrato_ratio_slider},
-      {"pulse", 327, ids.pulse_wave_list, ids.pulse_freq_dialer, ids.pulse_ticks_dialer, ids.pulse_ratio_slider},
+      {"pulse", 327, ids.pulse_wave_list, ids.pulse_freq_dialer, ids.pulse_ticks_dialer,
+       ids.pulse_ratio_slider},
   };
   for (const Row& row : rows) {
     const std::string name = row.name;
