@@ -1,0 +1,179 @@
+#pragma once
+// The real program as a child process under the test's X server, for the
+// end-to-end tests: started with SDL's disk audio driver in a working folder
+// of the test's choice, its output streams in files; its window found with
+// xdotool; screenshots read pixel by pixel with ImageMagick. Tests that put
+// a window on the display take the "x_display" resource lock.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace program_process {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline const fs::path PROGRAM = fs::path(CHIPTREK_BINARY_DIR) / "src" / "app" / "chiptrek";
+
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+inline std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program as a child process, its output and error streams in files.
+struct Program {
+  pid_t pid = -1;
+  fs::path dir;
+  fs::path out;
+  fs::path err;
+  fs::path audio;
+  std::optional<int> status;
+
+  // Runs in `working_dir`; by default the source tree, where the assets
+  // folder lies.
+  Program(const std::vector<std::string>& args, const std::vector<std::string>& env_changes,
+          bool drop_display = false, const fs::path& working_dir = CHIPTREK_SOURCE_DIR) {
+    dir = fs::temp_directory_path() /
+          ("chiptrek_program_test_" + std::to_string(getpid()) + "_" + std::to_string(counter()++));
+    fs::create_directories(dir);
+    out = dir / "stdout.txt";
+    err = dir / "stderr.txt";
+    audio = dir / "audio.raw";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("SDL_", 0) == 0) continue;
+      if (drop_display && entry.rfind("DISPLAY=", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
+    for (const std::string& e : env_changes) env.push_back(e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_strings{PROGRAM.string()};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~Program() {
+    if (!status && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+
+  // The exit status, or none if it is still running after `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status) {
+      int s = 0;
+      if (waitpid(pid, &s, WNOHANG) == pid) {
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    return status;
+  }
+
+  // The X window of this program, once it is mapped.
+  std::string window(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && !wait(0ms)) {
+      const std::string ids = run_command("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                          " --name '^chiptrek$' 2>/dev/null");
+      if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  std::string stdout_text() const { return read_text(out); }
+  std::string stderr_text() const { return read_text(err); }
+};
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+inline Geometry geometry(const std::string& window) {
+  Geometry g;
+  const std::string out = run_command("xdotool getwindowgeometry --shell " + window);
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.w = value;
+    if (key == "HEIGHT") g.h = value;
+  }
+  return g;
+}
+
+// Screen pixels of a screenshot of the whole screen, as "srgb(r,g,b)".
+inline std::vector<std::string> screen_pixels(const fs::path& shot,
+                                              const std::vector<std::pair<int, int>>& points) {
+  run_command("import -window root " + shot.string());
+  std::vector<std::string> out;
+  for (auto [x, y] : points) {
+    std::string p = run_command("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(x) +
+                                "," + std::to_string(y) + "}]' info:");
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace program_process
