@@ -88,7 +88,8 @@ inline double chip_sample(Sid& chip) {
   return chip.external_filter_on ? sid_external_filter_step(chip.external, out) : out;
 }
 
-SidClockResult clock_fast(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity, uint32_t interleave) {
+SidClockResult clock_fast(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity,
+                          uint32_t interleave) {
   uint32_t n = 0;
   while (cycles > 0) {
     const uint64_t k = uint64_t(chip.next_sample >> 32) + 1;
@@ -153,7 +154,8 @@ SidClockResult clock_resample(Sid& chip, uint32_t cycles, int16_t* buffer, uint3
   uint32_t n = 0;
   auto emit_due = [&] {
     while (r.next2 < 0 && n < capacity) {
-      buffer[size_t(n++) * interleave] = to_int16(sid_resampler_output(r, double(r.next2 + kOne) / double(kOne)));
+      buffer[size_t(n++) * interleave] =
+          to_int16(sid_resampler_output(r, double(r.next2 + kOne) / double(kOne)));
       r.next2 += r.step2;
     }
   };
@@ -183,7 +185,8 @@ SidClockResult clock_resample(Sid& chip, uint32_t cycles, int16_t* buffer, uint3
 
 }  // namespace
 
-SidClockResult sid_clock(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity, uint32_t interleave) {
+SidClockResult sid_clock(Sid& chip, uint32_t cycles, int16_t* buffer, uint32_t capacity,
+                         uint32_t interleave) {
   if (capacity == 0) return {0, cycles};
   switch (chip.sampling) {
     case SidSampling::Interpolate:

@@ -14,7 +14,13 @@ constexpr uint32_t kRatePeriod[16] = {9,   32,  63,   95,   149,  220,   267,   
 // Decay and release step the counter only every N-th rate period: N = 1 above
 // 93, 2 down to 55, 4 down to 27, 8 down to 15, 16 down to 7, 30 down to 1, 1 at 0.
 constexpr uint32_t sid_exp_period(uint32_t level) {
-  return level > 93 ? 1 : level > 54 ? 2 : level > 26 ? 4 : level > 14 ? 8 : level > 6 ? 16 : level > 0 ? 30 : 1;
+  return level > 93   ? 1
+         : level > 54 ? 2
+         : level > 26 ? 4
+         : level > 14 ? 8
+         : level > 6  ? 16
+         : level > 0  ? 30
+                      : 1;
 }
 
 // One step of the envelope counter, due when the rate counter met the period.

@@ -20,10 +20,9 @@ struct CurvePoint {
 // 4600 Hz, as measured) and 1535/1536. It lies between the two common
 // emulators' curves at every multiple of 256.
 constexpr CurvePoint kCurve[] = {
-    {0, 200},      {128, 290},    {256, 450},    {384, 720},    {511, 1150},   {512, 1080},
-    {640, 1800},   {768, 3000},   {896, 4400},   {1023, 6000},  {1024, 4600},  {1152, 7000},
-    {1280, 9500},  {1408, 11000}, {1535, 12450}, {1536, 12100}, {1664, 14000}, {1792, 15500},
-    {1920, 16600}, {2047, 17500},
+    {0, 200},      {128, 290},    {256, 450},    {384, 720},    {511, 1150},   {512, 1080},   {640, 1800},
+    {768, 3000},   {896, 4400},   {1023, 6000},  {1024, 4600},  {1152, 7000},  {1280, 9500},  {1408, 11000},
+    {1535, 12450}, {1536, 12100}, {1664, 14000}, {1792, 15500}, {1920, 16600}, {2047, 17500},
 };
 
 // Between points the cutoff moves geometrically (straight in log frequency).
@@ -48,10 +47,10 @@ SidModelTraits sid_traits_6581() {
   SidModelTraits t{};
   t.cutoff_hz = cutoff_6581;
   for (int r = 0; r < 16; ++r) t.damping[r] = 1.0 / kQMin + (1.0 / kQMax - 1.0 / kQMin) * r / 15.0;
-  // The 6581's waveform DAC gives no voltage at 0x600, below mid-scale, so a
-  // voice carries a DC offset that follows its envelope.
+  // A 6581 voice carries a DC offset that follows its envelope: we put its
+  // waveform DAC's zero below mid-scale, at 0x600.
   t.wave_zero = 0x600;
-  // Its mixer carries a large offset: volume writes alone are audible.
+  // Its mixer carries a large offset, so volume writes alone are audible.
   t.mixer_dc = 0.3 * 0x800 * 255;
   // A waveform DAC left without waveform fades in about 180000 cycles.
   t.dac_hold_cycles = 180000;

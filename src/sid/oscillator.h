@@ -89,8 +89,8 @@ inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   const uint32_t fold = ((acc ^ (source_acc & v.ring_mask)) >> 23) & 1;
   const uint32_t tri = ((acc >> 11) ^ (0u - fold)) & 0xFFF;
   const uint32_t pulse = (0u - uint32_t(saw >= v.pw)) & 0xFFF;
-  const uint32_t out =
-      (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) & (v.noise_out | ~v.noise_mask) & 0xFFF;
+  const uint32_t out = (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) &
+                       (v.noise_out | ~v.noise_mask) & 0xFFF;
   return v.any_wave ? out : v.wave_out;
 }
 
@@ -117,12 +117,24 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold
   v.noise_mask = (value & 0x80) ? 0xFFF : 0;
   const bool any = (value & 0xF0) != 0;
   switch (value & 0xF0) {
-    case 0x00: v.wave_kind = kWaveHeld; break;
-    case 0x10: v.wave_kind = (value & 0x04) ? kWaveCombined : kWaveTriangle; break;
-    case 0x20: v.wave_kind = kWaveSawtooth; break;
-    case 0x40: v.wave_kind = kWavePulse; break;
-    case 0x80: v.wave_kind = kWaveNoise; break;
-    default: v.wave_kind = kWaveCombined; break;
+    case 0x00:
+      v.wave_kind = kWaveHeld;
+      break;
+    case 0x10:
+      v.wave_kind = (value & 0x04) ? kWaveCombined : kWaveTriangle;
+      break;
+    case 0x20:
+      v.wave_kind = kWaveSawtooth;
+      break;
+    case 0x40:
+      v.wave_kind = kWavePulse;
+      break;
+    case 0x80:
+      v.wave_kind = kWaveNoise;
+      break;
+    default:
+      v.wave_kind = kWaveCombined;
+      break;
   }
   if (v.any_wave && !any) v.hold_left = dac_hold_cycles;
   v.any_wave = any;

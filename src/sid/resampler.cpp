@@ -66,12 +66,13 @@ void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool
   double best_cost = 0.0;
   for (uint32_t d : {4u, 8u, 16u, 32u, 64u}) {
     const double mid = clock_hz / d;
-    const double stop1 = mid - pass;    // everything from here on folds into the pass band
+    const double stop1 = mid - pass;  // everything from here on folds into the pass band
     const double stop2 = std::min(rate_hz, mid) - pass;
     if (stop1 <= pass * 1.2 || stop2 <= pass) continue;
     const uint32_t taps1 = kaiser_taps(q.stop_db, (stop1 - pass) / clock_hz);
     const uint32_t taps2 = kaiser_taps(q.stop_db, (stop2 - pass) / mid);
-    const double cost = double(taps1) / d * clock_hz + double(taps2) * rate_hz * (q.interpolate_phase ? 2 : 1);
+    const double cost =
+        double(taps1) / d * clock_hz + double(taps2) * rate_hz * (q.interpolate_phase ? 2 : 1);
     if (best_cost == 0.0 || cost < best_cost) {
       best_cost = cost;
       r.decimation = d;
@@ -107,7 +108,8 @@ void sid_resampler_design(SidResampler& r, double clock_hz, double rate_hz, bool
     const double frac = double(p) / r.phases;
     double sum = 0.0;
     // Window entry i holds the sample taps2-1-i places before the newest.
-    for (uint32_t i = 0; i < r.taps2; ++i) sum += row[i] = windowed_sinc(half - 1.0 - i + frac, fc2, half, beta);
+    for (uint32_t i = 0; i < r.taps2; ++i)
+      sum += row[i] = windowed_sinc(half - 1.0 - i + frac, fc2, half, beta);
     for (uint32_t i = 0; i < r.taps2; ++i) r.fir2[size_t(p) * r.taps2 + i] = float(row[i] / sum);
   }
 

@@ -18,7 +18,10 @@ namespace {
 constexpr double kDefaultClockHz = 985248.0;
 constexpr double kDefaultRateHz = 44100.0;
 
-// Output rates we band-limit and pace for; others are brought into this range.
+// Clocks and output rates we design filters and pacing for; others are
+// brought into these ranges.
+constexpr double kMinClockHz = 250000.0;
+constexpr double kMaxClockHz = 4000000.0;
 constexpr double kMinRateHz = 4000.0;
 constexpr double kMaxRateOfClock = 0.25;
 
@@ -78,6 +81,7 @@ Sid sid_new(SidModel model) {
 void sid_set_sampling(Sid& chip, SidSampling method, double clock_hz, double sample_rate_hz) {
   if (!(clock_hz > 0.0)) clock_hz = kDefaultClockHz;
   if (!(sample_rate_hz > 0.0)) sample_rate_hz = kDefaultRateHz;
+  clock_hz = std::clamp(clock_hz, kMinClockHz, kMaxClockHz);
   sample_rate_hz = std::clamp(sample_rate_hz, kMinRateHz, clock_hz * kMaxRateOfClock);
   chip.sampling = method;
   chip.clock_hz = clock_hz;

@@ -30,17 +30,17 @@ struct SidModelTraits {
 
 struct SidVoice {
   // Oscillator.
-  uint32_t acc = 0;       // 24-bit phase accumulator
-  uint32_t freq = 0;      // frequency register
-  uint32_t step = 0;      // added per cycle: freq, or 0 while the test bit holds the accumulator
-  uint32_t pw = 0;        // 12-bit pulse width; 0 while the test bit forces the pulse high
-  uint32_t pw_reg = 0;    // pulse width as written
-  uint32_t noise = 0;     // 23-bit noise shift register
-  uint32_t noise_out = 0; // its 12-bit waveform output
-  uint32_t wave_out = 0;  // last waveform DAC input (held when no waveform is selected)
+  uint32_t acc = 0;        // 24-bit phase accumulator
+  uint32_t freq = 0;       // frequency register
+  uint32_t step = 0;       // added per cycle: freq, or 0 while the test bit holds the accumulator
+  uint32_t pw = 0;         // 12-bit pulse width; 0 while the test bit forces the pulse high
+  uint32_t pw_reg = 0;     // pulse width as written
+  uint32_t noise = 0;      // 23-bit noise shift register
+  uint32_t noise_out = 0;  // its 12-bit waveform output
+  uint32_t wave_out = 0;   // last waveform DAC input (held when no waveform is selected)
   uint32_t tri_mask = 0, saw_mask = 0, pulse_mask = 0, noise_mask = 0;  // 0xFFF when selected
-  uint32_t ring_mask = 0; // 0x800000 when ring modulation is on
-  uint32_t sync_mask = 0; // 0xFFFFFF when hard sync is on
+  uint32_t ring_mask = 0;                                               // 0x800000 when ring modulation is on
+  uint32_t sync_mask = 0;                                               // 0xFFFFFF when hard sync is on
   bool any_wave = false;
   uint8_t wave_kind = 0;  // which run loop computes the waveform (see voice_run.h)
   uint8_t control = 0;
@@ -51,17 +51,17 @@ struct SidVoice {
   uint32_t rate_period = 0;
   uint32_t exp_counter = 0;
   uint32_t exp_period = 1;
-  uint32_t level = 0;         // 8-bit envelope counter
+  uint32_t level = 0;  // 8-bit envelope counter
   uint32_t sustain_level = 0;
-  uint8_t env_state = 2;      // attack, decay/sustain, release
+  uint8_t env_state = 2;  // attack, decay/sustain, release
   uint8_t attack = 0, decay = 0, release = 0;
 };
 
 struct SidFilterState {
-  uint32_t cutoff = 0;      // 11-bit register value
-  uint32_t resonance = 0;   // 4-bit
-  uint32_t route = 0;       // voice routing bits
-  uint32_t mode = 0;        // low/band/high bits
+  uint32_t cutoff = 0;     // 11-bit register value
+  uint32_t resonance = 0;  // 4-bit
+  uint32_t route = 0;      // voice routing bits
+  uint32_t mode = 0;       // low/band/high bits
   uint32_t volume = 0;
   bool voice3_off = false;
   // Discretised two-integrator loop (trapezoidal) as a state-space update:
@@ -82,21 +82,21 @@ struct SidExternalFilter {
 // then a polyphase windowed-sinc FIR to the output rate.
 struct SidResampler {
   uint32_t decimation = 1;
-  uint32_t taps1 = 0;            // first-stage length
-  std::vector<float> fir1;       // first stage, reversed so it lines up with the history
+  uint32_t taps1 = 0;       // first-stage length
+  std::vector<float> fir1;  // first stage, reversed so it lines up with the history
   // Histories are sliding buffers: appended to, and their last `taps`
   // entries moved to the front when full, so every window is contiguous.
-  std::vector<float> hist1;      // cycle outputs
-  uint32_t pos1 = 0;             // next entry of hist1 to write
-  uint32_t phase1 = 0;           // cycles since the last intermediate sample
-  uint32_t taps2 = 0;            // second-stage length (multiple of 8)
-  uint32_t phases = 0;           // table rows per intermediate sample
-  bool interpolate_phase = true; // blend neighbouring rows (exact) or take the nearest (fast)
-  std::vector<float> fir2;       // (phases + 1) rows of taps2 coefficients
-  std::vector<float> hist2;      // intermediate samples
+  std::vector<float> hist1;       // cycle outputs
+  uint32_t pos1 = 0;              // next entry of hist1 to write
+  uint32_t phase1 = 0;            // cycles since the last intermediate sample
+  uint32_t taps2 = 0;             // second-stage length (multiple of 8)
+  uint32_t phases = 0;            // table rows per intermediate sample
+  bool interpolate_phase = true;  // blend neighbouring rows (exact) or take the nearest (fast)
+  std::vector<float> fir2;        // (phases + 1) rows of taps2 coefficients
+  std::vector<float> hist2;       // intermediate samples
   uint32_t pos2 = 0;
-  int64_t next2 = 0;             // 32.32 intermediate samples until the next output sample
-  int64_t step2 = 0;             // 32.32 intermediate samples per output sample
+  int64_t next2 = 0;  // 32.32 intermediate samples until the next output sample
+  int64_t step2 = 0;  // 32.32 intermediate samples per output sample
 };
 
 struct Sid {
@@ -116,12 +116,12 @@ struct Sid {
   SidFilterState filter;
   SidExternalFilter external;
   SidResampler resampler;
-  double out_scale = 0;     // volume x output gain
+  double out_scale = 0;          // volume x output gain
   uint32_t route_mask[3] = {};   // ~0u for voices through the filter
   uint32_t direct_mask[3] = {};  // ~0u for voices around the filter
-  int64_t next_sample = 0;  // 32.32 cycles until the next output sample
-  int64_t sample_step = 0;  // 32.32 cycles per output sample
-  double last_out = 0;      // output of the previous cycle (interpolation)
+  int64_t next_sample = 0;       // 32.32 cycles until the next output sample
+  int64_t sample_step = 0;       // 32.32 cycles per output sample
+  double last_out = 0;           // output of the previous cycle (interpolation)
 };
 
 struct SidClockResult {
@@ -129,11 +129,18 @@ struct SidClockResult {
   uint32_t cycles_left;  // cycles not run because the buffer filled up
 };
 
+// A new chip has filter and external filter on and samples with the fast
+// method at 985248 Hz / 44100 Hz.
 Sid sid_new(SidModel model);
+// Rates from 4000 Hz to a quarter of the clock (8 to 192 kHz at the PAL
+// clock); values outside are brought into that range.
 void sid_set_sampling(Sid& chip, SidSampling method, double clock_hz, double sample_rate_hz);
 void sid_enable_filter(Sid& chip, bool on);
 void sid_enable_external_filter(Sid& chip, bool on);
+// Back to power-on: registers, voices, filter and output stage; keeps model,
+// sampling method, rates and both filter switches.
 void sid_reset(Sid& chip);
+// Registers 0..24; higher numbers are ignored (a write log still records them).
 void sid_write(Sid& chip, uint8_t reg, uint8_t value);
 // Runs up to `cycles` cycles, writing one sample per output period at
 // buffer[0], buffer[interleave], ...; stops early when `capacity` samples

@@ -25,7 +25,8 @@ inline uint32_t sid_cycles_to_rise(uint32_t acc, uint32_t step, uint32_t half) {
 
 // An envelope whose steps cannot change its level: sustaining, or at 0 after decay or release.
 inline bool sid_envelope_frozen(const SidVoice& v) {
-  return v.env_state != kEnvAttack && (v.level == 0 || (v.env_state == kEnvDecay && v.level == v.sustain_level));
+  return v.env_state != kEnvAttack &&
+         (v.level == 0 || (v.env_state == kEnvDecay && v.level == v.sustain_level));
 }
 
 // Cycles until the voice's own next event, counting the event cycle (>= 1).

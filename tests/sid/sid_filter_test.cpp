@@ -70,9 +70,8 @@ TEST(SidFilter, Mos8580CutoffResponseRisesMonotonically) {
   double last = -1e9;
   double lowest = 0;
   for (uint32_t cutoff = 0; cutoff <= 2047; cutoff = cutoff == 1920 ? 2047 : cutoff + 128) {
-    const double level =
-        tone_level(SidModel::Mos8580, SidSampling::Interpolate, 44100, 34058 /* 2 kHz */,
-                   FilterSetup{uint16_t(cutoff), 0, 0x1, 0x1}, 0.1);
+    const double level = tone_level(SidModel::Mos8580, SidSampling::Interpolate, 44100, 34058 /* 2 kHz */,
+                                    FilterSetup{uint16_t(cutoff), 0, 0x1, 0x1}, 0.1);
     if (cutoff == 0) lowest = level;
     EXPECT_GT(level, last) << "cutoff " << cutoff;
     last = level;

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <variant>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "sid/sid.h"
@@ -87,7 +87,8 @@ std::variant<Log, LogError> parse_log(std::istream& in) {
       log.ticks_per_frame = uint32_t(*n);
       continue;
     }
-    if (w.size() < 3 || w.size() % 2 == 0) return LogError{number, "expected <tick> <reg> <value> [<reg> <value> ...]"};
+    if (w.size() < 3 || w.size() % 2 == 0)
+      return LogError{number, "expected <tick> <reg> <value> [<reg> <value> ...]"};
     const auto tick = parse_number(w[0], UINT32_MAX);
     if (!tick) return LogError{number, "bad tick '" + w[0] + "'"};
     if (!log.ticks.empty() && *tick < log.ticks.back().tick)
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
   app.add_option("--sampling", sampling, "fast, interpolate, resample or resample_fast")
       ->check(CLI::IsMember({"fast", "interpolate", "resample", "resample_fast"}));
   app.add_option("--rate", rate, "Sample rate in Hz")->check(CLI::Range(8000u, 192000u));
-  app.add_option("--length", length, "Seconds to render (default: last tick + 1 s)")->check(CLI::PositiveNumber);
+  app.add_option("--length", length, "Seconds to render (default: last tick + 1 s)")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--no-filter", no_filter, "Route every voice around the filter");
   CLI11_PARSE(app, argc, argv);
 
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
 
   const uint64_t tick_cycles = uint64_t(kPalClock / (log.ticks_per_frame * kFrameRate));
   const uint64_t last_tick = log.ticks.empty() ? 0 : log.ticks.back().tick;
-  const uint64_t total = length > 0.0 ? uint64_t(length * kPalClock) : last_tick * tick_cycles + uint64_t(kPalClock);
+  const uint64_t total =
+      length > 0.0 ? uint64_t(length * kPalClock) : last_tick * tick_cycles + uint64_t(kPalClock);
 
   const SidSampling method = sampling == "fast"          ? SidSampling::Fast
                              : sampling == "interpolate" ? SidSampling::Interpolate

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 struct RenderTool : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("sid_render_test_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("sid_render_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -33,9 +32,9 @@ struct RenderTool : ::testing::Test {
   // Runs sid-render on `log` with `options`; returns the exit status, stderr in `err`.
   int run(const std::string& log, const std::string& options, std::string& err) {
     std::ofstream(dir / "in.log") << log;
-    const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") + (dir / "in.log").string() +
-                            " -o " + (dir / "out.wav").string() + " " + options + " 2> " +
-                            (dir / "err.txt").string();
+    const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") +
+                            (dir / "in.log").string() + " -o " + (dir / "out.wav").string() + " " + options +
+                            " 2> " + (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
     err = read(dir / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -62,8 +61,8 @@ TEST_F(RenderTool, RendersTheLogExactlyAsTheChipPlaysIt) {
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(le(wav, 20, 2), 1u);   // PCM
-  EXPECT_EQ(le(wav, 22, 2), 1u);   // mono
+  EXPECT_EQ(le(wav, 20, 2), 1u);  // PCM
+  EXPECT_EQ(le(wav, 22, 2), 1u);  // mono
   EXPECT_EQ(le(wav, 24, 4), 22050u);
   EXPECT_EQ(le(wav, 34, 2), 16u);  // bits
   const uint32_t data = le(wav, 40, 4);
@@ -94,15 +93,15 @@ TEST_F(RenderTool, RefusesBadInputNamingTheLine) {
     const char* where;
   };
   for (const Case c : {
-           Case{"0 24 15\n0 1\n", ":2:"},                       // no value for the register
-           Case{"0 24 15\n\n0 25 1\n", ":3:"},                  // register above 24
-           Case{"0 1 256\n", ":1:"},                            // value above 255
-           Case{"# start\n5 1 1\n3 1 1\n", ":3:"},              // ticks going back
-           Case{"zero 1 1\n", ":1:"},                           // not a number
-           Case{"0 1 0x\n", ":1:"},                             // hex without digits
-           Case{"0 -1 3\n", ":1:"},                             // negative
-           Case{"ticks_per_frame 33\n", ":1:"},                 // directive out of range
-           Case{"0 24 15\nticks_per_frame 2\n", ":2:"},         // directive after a tick
+           Case{"0 24 15\n0 1\n", ":2:"},                // no value for the register
+           Case{"0 24 15\n\n0 25 1\n", ":3:"},           // register above 24
+           Case{"0 1 256\n", ":1:"},                     // value above 255
+           Case{"# start\n5 1 1\n3 1 1\n", ":3:"},       // ticks going back
+           Case{"zero 1 1\n", ":1:"},                    // not a number
+           Case{"0 1 0x\n", ":1:"},                      // hex without digits
+           Case{"0 -1 3\n", ":1:"},                      // negative
+           Case{"ticks_per_frame 33\n", ":1:"},          // directive out of range
+           Case{"0 24 15\nticks_per_frame 2\n", ":2:"},  // directive after a tick
        }) {
     std::string err;
     EXPECT_EQ(run(c.log, "", err), 1) << c.log;
@@ -111,8 +110,8 @@ TEST_F(RenderTool, RefusesBadInputNamingTheLine) {
 }
 
 TEST_F(RenderTool, RefusesAMissingLog) {
-  const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") + (dir / "none.log").string() +
-                          " -o " + (dir / "out.wav").string() + " 2> /dev/null";
+  const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") +
+                          (dir / "none.log").string() + " -o " + (dir / "out.wav").string() + " 2> /dev/null";
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
