@@ -91,20 +91,23 @@ void BM_LoadProject(benchmark::State& state) {
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 
 // Reading from memory: the readers alone against RapidJSON's DOM parse.
-void BM_ReadInstruments(benchmark::State& state) {
-  const std::string text = default_file("instruments.json");
+template <class Read>
+void BM_Read(benchmark::State& state, const char* file, Read read) {
+  const std::string text = default_file(file);
   for (auto _ : state) {
     JsonReader reader(text);
-    auto result = json_read_whole(reader, read_json_instrument_bank);
+    auto result = json_read_whole(reader, read);
     if (!result.value) state.SkipWithError(result.error.message.c_str());
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ReadInstruments)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, instruments, "instruments.json", read_json_instrument_bank)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, track, "track.json", read_json_track)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonInstruments(benchmark::State& state) {
-  const std::string text = default_file("instruments.json");
+void BM_RapidJson(benchmark::State& state, const char* file) {
+  const std::string text = default_file(file);
   for (auto _ : state) {
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
@@ -113,31 +116,8 @@ void BM_RapidJsonInstruments(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RapidJsonInstruments)->Unit(benchmark::kMillisecond);
-
-void BM_ReadTrack(benchmark::State& state) {
-  const std::string text = default_file("track.json");
-  for (auto _ : state) {
-    JsonReader reader(text);
-    auto result = json_read_whole(reader, read_json_track);
-    if (!result.value) state.SkipWithError(result.error.message.c_str());
-    benchmark::DoNotOptimize(result);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ReadTrack)->Unit(benchmark::kMillisecond);
-
-void BM_RapidJsonTrack(benchmark::State& state) {
-  const std::string text = default_file("track.json");
-  for (auto _ : state) {
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError()) state.SkipWithError("parse error");
-    benchmark::DoNotOptimize(doc);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_RapidJsonTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RapidJson, instruments, "instruments.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RapidJson, track, "track.json")->Unit(benchmark::kMillisecond);
 
 // Reading the file through an 8192-byte buffer, both ways.
 void BM_ReadInstrumentsFile(benchmark::State& state) {

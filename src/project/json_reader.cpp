@@ -674,25 +674,18 @@ bool JsonReader::object_has_next_key(bool& first) {
   fail("key must be a string");
 }
 
-void JsonReader::parse_colon() {
+void JsonReader::take(int want, const char* at_end, const char* otherwise) {
   const int c = skip_whitespace();
-  if (c == ':') {
+  if (c == want) {
     discard();
     return;
   }
-  if (c < 0) fail("EOF while parsing an object");
-  fail("expected `:`");
+  fail(c < 0 ? at_end : otherwise);
 }
 
-void JsonReader::end_object() {
-  const int c = skip_whitespace();
-  if (c == '}') {
-    discard();
-    return;
-  }
-  if (c < 0) fail("EOF while parsing an object");
-  fail(c == ',' ? "trailing comma" : "trailing characters");
-}
+void JsonReader::parse_colon() { take(':', "EOF while parsing an object", "expected `:`"); }
+
+void JsonReader::end_object() { take('}', "EOF while parsing an object", "trailing characters"); }
 
 void JsonReader::expect_end() {
   if (skip_whitespace() >= 0) fail("trailing characters");

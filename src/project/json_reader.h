@@ -157,6 +157,9 @@ struct JsonReader {
   void unicode_escape();
   uint16_t hex4();
   void skip_string();
+  // Takes `want` after whitespace, or fails with `at_end` at the end of the
+  // text and with `otherwise` at any other byte.
+  void take(int want, const char* at_end, const char* otherwise);
 };
 
 // The value of a whole text, or why it was refused.
