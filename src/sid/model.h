@@ -5,3 +5,9 @@
 
 SidModelTraits sid_traits_6581();
 SidModelTraits sid_traits_8580();
+
+// Filter damping (1/Q) per resonance nibble, falling linearly in 1/Q from
+// q_min at resonance 0 to q_max at 15 (our model of the resonance control).
+inline void sid_damping_from_q(double q_min, double q_max, double (&damping)[16]) {
+  for (int r = 0; r < 16; ++r) damping[r] = 1.0 / q_min + (1.0 / q_max - 1.0 / q_min) * r / 15.0;
+}

@@ -46,7 +46,7 @@ constexpr double kQMax = 2.8;
 SidModelTraits sid_traits_6581() {
   SidModelTraits t{};
   t.cutoff_hz = cutoff_6581;
-  for (int r = 0; r < 16; ++r) t.damping[r] = 1.0 / kQMin + (1.0 / kQMax - 1.0 / kQMin) * r / 15.0;
+  sid_damping_from_q(kQMin, kQMax, t.damping);
   // A 6581 voice carries a DC offset that follows its envelope: we put its
   // waveform DAC's zero below mid-scale, at 0x600.
   t.wave_zero = 0x600;

@@ -21,7 +21,7 @@ constexpr double kQMax = 1.7;
 SidModelTraits sid_traits_8580() {
   SidModelTraits t{};
   t.cutoff_hz = cutoff_8580;
-  for (int r = 0; r < 16; ++r) t.damping[r] = 1.0 / kQMin + (1.0 / kQMax - 1.0 / kQMin) * r / 15.0;
+  sid_damping_from_q(kQMin, kQMax, t.damping);
   // The 8580's waveform DAC is centred: its voices carry almost no DC.
   t.wave_zero = 0x800;
   // Its mixer offset is tiny, so volume writes alone are barely audible.
