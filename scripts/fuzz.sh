@@ -29,9 +29,9 @@ for fuzzer in "$BUILD_DIR"/tests/fuzz/*_fuzz; do
   if [ -x "${fuzzer}_seeds" ]; then "${fuzzer}_seeds" "$corpus"; fi
   if [ "$SECONDS_PER_TARGET" -gt 0 ]; then
     echo "fuzzing $name for $SECONDS_PER_TARGET s"
-    "$fuzzer" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 "$corpus"
+    "$fuzzer" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 -artifact_prefix="$BUILD_DIR/" "$corpus"
   else
     echo "running $name over its corpus"
-    "$fuzzer" -runs=0 "$corpus"
+    "$fuzzer" -runs=0 -artifact_prefix="$BUILD_DIR/" "$corpus"
   fi
 done
