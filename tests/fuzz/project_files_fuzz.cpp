@@ -3,10 +3,14 @@
 // the instrument preview is rendered (bit 6; two seconds of chip emulation
 // cost more than everything else together); the rest is the file's text. A
 // text that is accepted, and passes the load's checks, is loaded into a
-// player, which then plays a few ticks.
+// player, which then plays a few ticks and exports one song position.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "engine/sid_player.h"
@@ -55,6 +59,34 @@ void play(LoadedProject&& project, bool song_mode, bool preview) {
   if (preview) p.render_preview();
 }
 
+// The export writes "./ctk/<name>.asm": it runs in a private folder, made on
+// first use and removed at exit, and emptied after each export. Its total
+// line is of no interest here.
+struct ExportFolder {
+  std::filesystem::path path;
+  ExportFolder() {
+    std::string dir = (std::filesystem::temp_directory_path() / "chiptrek-fuzz-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) std::abort();
+    path = dir;
+    std::filesystem::current_path(path);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  }
+  ~ExportFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// Exports the current song position alone.
+void export_one_pattern() {
+  static ExportFolder folder;
+  SidPlayer& p = fuzz_player();
+  p.song_mode = false;
+  p.export_asm();
+  std::error_code ec;
+  std::filesystem::remove_all("ctk", ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!accepted || check_project_data(project.data, "project.json")) return 0;
   play(std::move(project), song_mode, preview);
+  export_one_pattern();
   return 0;
 }
