@@ -1,0 +1,225 @@
+// The project bar of the real program, driven from outside with xdotool
+// under the test's X server: a typed name, SAVE, EXPORT and a LOAD that
+// fails; and the flat colours of the bar's buttons and the instrument
+// buttons on screen. The program runs in a temporary working folder that
+// holds "ctk/" and a link to the assets.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program_process.h"
+
+using namespace program_process;
+
+namespace {
+
+// Window coordinates of the widgets used here: the canvas's inner area
+// starts at (30, 30).
+constexpr int INNER = 30;
+constexpr std::pair<int, int> NAME_BOX = {INNER + 10 + 90, INNER + 10};
+constexpr std::pair<int, int> LOAD = {INNER + 254 + 40, INNER + 10};
+constexpr std::pair<int, int> SAVE = {INNER + 350 + 40, INNER + 10};
+constexpr std::pair<int, int> EXPORT = {INNER + 446 + 40, INNER + 10};
+// Somewhere in the canvas's margin, where the pointer highlights nothing.
+constexpr std::pair<int, int> AWAY = {1600, 825};
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// The pixels of a screen rectangle, row by row.
+std::vector<Rgb> screen_area(const fs::path& shot, int x, int y, int w, int h) {
+  run_command("import -window root " + shot.string());
+  const std::string text =
+      run_command("convert " + shot.string() + " -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                  std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:-");
+  std::vector<Rgb> pixels;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto open = line.find(": (");
+    if (open == std::string::npos) continue;
+    Rgb p;
+    if (std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3) pixels.push_back(p);
+  }
+  return pixels;
+}
+
+std::string ls(const fs::path& dir) {
+  std::string out = dir.string() + ":";
+  for (const auto& entry : fs::directory_iterator(dir)) out += " " + entry.path().filename().string();
+  return out;
+}
+
+class ProjectBarProgram : public testing::Test {
+ protected:
+  fs::path work;
+  std::unique_ptr<Program> program;
+  std::string window;
+  Geometry g;
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test.sh runs one)";
+    ASSERT_TRUE(fs::exists(PROGRAM)) << PROGRAM;
+    std::string pattern = (fs::temp_directory_path() / "chiptrek_project_bar_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    work = pattern;
+    fs::create_directory(work / "ctk");
+    fs::create_directory_symlink(fs::path(CHIPTREK_SOURCE_DIR) / "assets", work / "assets");
+    program = std::make_unique<Program>(std::vector<std::string>{"--no_multisampling"},
+                                        std::vector<std::string>{}, false, work);
+    window = program->window(30s);
+    ASSERT_FALSE(window.empty()) << program->stderr_text();
+    g = geometry(window);
+    run_command("xdotool windowfocus --sync " + window);
+    // Input only reaches widgets that a pass has shown: wait for the bar.
+    const std::vector<std::pair<int, int>> load = {{g.x + LOAD.first, g.y + LOAD.second - 6}};
+    ASSERT_TRUE(eventually([&] {
+      return screen_pixels(program->dir / "ready.png", load) == std::vector<std::string>{"srgb(52,101,164)"};
+    }));
+  }
+
+  void TearDown() override {
+    if (program && !program->status) {
+      run_command("xdotool windowfocus --sync " + window + " key Escape");
+      EXPECT_EQ(program->wait(20s), 0) << program->stderr_text();
+    }
+    program.reset();
+    std::error_code ec;
+    if (!work.empty()) fs::remove_all(work, ec);
+  }
+
+  void click(std::pair<int, int> at) {
+    run_command("xdotool mousemove --sync " + std::to_string(g.x + at.first) + " " +
+                std::to_string(g.y + at.second) + " click 1");
+  }
+  // Into the name box, which a click has given the keyboard.
+  void type(const std::string& text) {
+    std::this_thread::sleep_for(200ms);
+    run_command("xdotool windowfocus --sync " + window + " type --delay 150 '" + text + "'");
+  }
+  void move_away() {
+    run_command("xdotool mousemove --sync " + std::to_string(g.x + AWAY.first) + " " +
+                std::to_string(g.y + AWAY.second));
+  }
+
+  // Pixels of the error-red status text under the bar, in the gap above
+  // the instrument buttons.
+  int red_status_pixels() {
+    int red = 0;
+    for (const Rgb& p : screen_area(program->dir / "status.png", g.x + INNER + 254, g.y + 51, 1300, 16)) {
+      if (p.r > 150 && p.g < 120 && p.b < 120) ++red;
+    }
+    return red;
+  }
+};
+
+TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
+  const fs::path ctk = work / "ctk";
+  click(NAME_BOX);
+  type("q");
+  click(SAVE);
+  const fs::path saved = ctk / "defaultq";
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(saved / "instruments.json") && fs::exists(saved / "track.json") &&
+           fs::exists(saved / "project.json");
+  })) << program->stderr_text()
+      << ls(ctk);
+  EXPECT_NE(read_text(saved / "project.json").find("\"defaultq\""), std::string::npos);
+  const std::string instruments = read_text(saved / "instruments.json");
+  const std::string track = read_text(saved / "track.json");
+
+  click(EXPORT);
+  ASSERT_TRUE(eventually([&] { return program->stdout_text().find("export total") != std::string::npos; }))
+      << program->stdout_text() << program->stderr_text();
+  EXPECT_TRUE(fs::exists(ctk / "defaultq.asm"));
+  fs::remove(ctk / "defaultq.asm");
+
+  // "defaultqr": other instruments, and a song that is null.
+  const fs::path broken = ctk / "defaultqr";
+  fs::create_directory(broken);
+  std::string other = instruments;
+  const auto attack = other.find("\"attack\":0");
+  ASSERT_NE(attack, std::string::npos) << other.substr(0, 300);
+  other.replace(attack, 10, "\"attack\":5");
+  std::ofstream(broken / "instruments.json") << other;
+  std::ofstream(broken / "track.json") << "null";
+  fs::copy_file(saved / "project.json", broken / "project.json");
+
+  move_away();
+  EXPECT_EQ(red_status_pixels(), 0);
+  click(NAME_BOX);
+  type("r");
+  click(LOAD);
+  const std::string message = "invalid type: null, expected struct Track at line 1 column 4";
+  ASSERT_TRUE(eventually([&] { return program->stderr_text().find(message) != std::string::npos; }))
+      << program->stderr_text();
+  move_away();
+  EXPECT_TRUE(eventually([&] { return red_status_pixels() > 20; }, 5s)) << "the error is shown in the window";
+  const std::string printed = program->stderr_text();
+  EXPECT_EQ(printed.find(message), printed.rfind(message)) << "printed once: " << printed;
+
+  // The player kept its name: the export still writes "defaultq".
+  click(EXPORT);
+  ASSERT_TRUE(eventually([&] { return fs::exists(ctk / "defaultq.asm"); })) << program->stderr_text();
+  EXPECT_FALSE(fs::exists(ctk / "defaultqr.asm"));
+  move_away();
+  EXPECT_TRUE(eventually([&] { return red_status_pixels() == 0; }, 5s)) << "EXPORT clears the error";
+
+  // ... and its instruments and song: a SAVE writes them as they were.
+  click(SAVE);
+  ASSERT_TRUE(eventually([&] { return read_text(broken / "track.json") == track; }))
+      << program->stderr_text();
+  // (The run-time state of the instruments moves on with the preview and
+  // the export; their settings must be the old ones.)
+  EXPECT_EQ(read_text(broken / "instruments.json").find("\"attack\":5"), std::string::npos);
+  EXPECT_NE(read_text(broken / "project.json").find("\"defaultqr\""), std::string::npos);
+  EXPECT_TRUE(program->wait(0ms) == std::nullopt) << "still running";
+}
+
+TEST_F(ProjectBarProgram, FlatWidgetsShowTheirColours) {
+  move_away();
+  struct Spot {
+    const char* name;
+    int x, y;  // window coordinates inside the widget, clear of its label
+    const char* colour;
+  };
+  const Spot spots[] = {
+      {"highlighted instrument button 0", INNER + 80 + 10, 72 + 10, "srgb(114,159,207)"},
+      {"instrument button 1", INNER + 102 + 10, 72 + 10, "srgb(186,189,182)"},
+      {"instrument button 15", INNER + 422 + 3, 72 + 17, "srgb(186,189,182)"},
+      {"LOAD", INNER + 254 + 4, INNER + 4, "srgb(52,101,164)"},
+      {"SAVE", INNER + 350 + 76, INNER + 16, "srgb(204,0,0)"},
+      {"EXPORT", INNER + 446 + 4, INNER + 16, "srgb(239,41,41)"},
+      {"between LOAD and SAVE", INNER + 342, INNER + 10, "srgb(46,52,54)"},
+  };
+  std::vector<std::pair<int, int>> points;
+  std::vector<std::string> expected;
+  for (const Spot& s : spots) {
+    points.emplace_back(g.x + s.x, g.y + s.y);
+    expected.push_back(s.colour);
+  }
+  std::vector<std::string> pixels;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    pixels = screen_pixels(program->dir / "shot.png", points);
+    if (pixels == expected) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(pixels[i], expected[i]) << spots[i].name;
+}
+
+}  // namespace
