@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/gui/widgets.h"
 #include "gui_harness.h"
 
 namespace {
@@ -70,6 +73,23 @@ TEST(PatchSelector, Scope) {
   EXPECT_EQ(h.widget(h.ids.scope_plot).color, HIGHLIGHT);
   EXPECT_EQ(h.rect(h.ids.scope_plot), h.rect(h.ids.scope_grid));
   EXPECT_EQ(h.widget(h.ids.patch_label).text, "Patch:");
+
+  // The plot asks for one point per pixel column, from 0 at the left edge.
+  std::vector<double> xs;
+  ui_begin_pass(h.ui, {});
+  widget::canvas(h.ui, h.ids.canvas);
+  widget::plot_path(
+      h.ui, h.ids.scope_plot, {960, 140}, at_inner_top_left(), {0, 1}, {-0.5, 0.5},
+      [&](double x) {
+        xs.push_back(x);
+        return 0.0;
+      },
+      1, HIGHLIGHT);
+  ui_end_pass(h.ui);
+  ASSERT_EQ(xs.size(), 960u);
+  EXPECT_EQ(xs[0], 0);
+  EXPECT_EQ(xs[480], 0.5);
+  EXPECT_EQ(xs[959], 959.0 / 960);
 }
 
 TEST(EnvelopeRow, DialersShowTheirRangeTopAndKeepLargerValuesUntilMoved) {

@@ -441,8 +441,9 @@ void plot_path(Ui& ui, WidgetId id, Size size, const Place& place, Range x, Rang
   const Rect r = ui_detail::place(ui, place, size);
   const int columns = std::max(1, static_cast<int>(r.w));
   std::vector<ImVec2> points;
-  points.reserve(static_cast<size_t>(columns) + 1);
-  for (int i = 0; i <= columns; ++i) {
+  points.reserve(static_cast<size_t>(columns));
+  // One point per pixel column, at the column's left edge.
+  for (int i = 0; i < columns; ++i) {
     const double fx = x.min + (x.max - x.min) * i / columns;
     const double fy = f(fx);
     double t = y.max > y.min ? (fy - y.min) / (y.max - y.min) : 0.5;
