@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 
 SECONDS_PER_TARGET=${1:-0}
 BUILD_DIR=build-fuzz
+# Absolute: a fuzz target may change its working folder.
+OUT="$PWD/$BUILD_DIR"
 
 ./scripts/install-deps.sh
 
@@ -24,14 +26,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 for fuzzer in "$BUILD_DIR"/tests/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
-  corpus="$BUILD_DIR/corpus/$name"
+  corpus="$OUT/corpus/$name"
   mkdir -p "$corpus"
   if [ -x "${fuzzer}_seeds" ]; then "${fuzzer}_seeds" "$corpus"; fi
   if [ "$SECONDS_PER_TARGET" -gt 0 ]; then
     echo "fuzzing $name for $SECONDS_PER_TARGET s"
-    "$fuzzer" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 -artifact_prefix="$BUILD_DIR/" "$corpus"
+    "$fuzzer" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 -artifact_prefix="$OUT/" "$corpus"
   else
     echo "running $name over its corpus"
-    "$fuzzer" -runs=0 -artifact_prefix="$BUILD_DIR/" "$corpus"
+    "$fuzzer" -runs=0 -artifact_prefix="$OUT/" "$corpus"
   fi
 done
