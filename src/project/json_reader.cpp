@@ -214,7 +214,11 @@ void JsonReader::fail(std::string message) const { throw error(std::move(message
 
 void JsonReader::fail_invalid_type(std::string_view expected) {
   std::string found;
-  switch (peek()) {
+  const int c = peek();
+  if (c == '-' || is_digit(c)) {
+    fail("invalid type: " + parse_number().found_text() + ", expected " + std::string(expected));
+  }
+  switch (c) {
     case 'n':
       discard();
       parse_literal_rest("ull");
@@ -228,19 +232,6 @@ void JsonReader::fail_invalid_type(std::string_view expected) {
       discard();
       parse_literal_rest("alse");
       found = "boolean `false`";
-      break;
-    case '-':
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-      found = parse_number().found_text();
       break;
     case '"':
       found = "string " + quoted_for_message(parse_string());
@@ -568,18 +559,6 @@ void JsonReader::skip_value() {
         discard();
         scan_number(true, false);
         break;
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        scan_number(false, false);
-        break;
       case '"':
         discard();
         skip_string();
@@ -591,7 +570,8 @@ void JsonReader::skip_value() {
         accept_comma = false;
         break;
       default:
-        fail("expected value");
+        if (!is_digit(c)) fail("expected value");
+        scan_number(false, false);
     }
     if (open.empty()) return;
     // After a value (or an opening bracket): a comma, closings, or the first
