@@ -213,9 +213,16 @@ TEST(SongPlaybackProgram, LoadedNotesPlayAtTheirPitchAfterSpace) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test.sh runs one)";
   ASSERT_TRUE(fs::exists(PROGRAM)) << PROGRAM;
 
-  const fs::path dir = fs::temp_directory_path() / ("chiptrek_song_playback_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // The program's working folder, gone when the test ends however it ends.
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("chiptrek_song_playback_" + std::to_string(getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } folder;
+  const fs::path& dir = folder.path;
   // The program finds its font through the "assets" folder beside it.
   fs::create_directory_symlink(fs::path(CHIPTREK_SOURCE_DIR) / "assets", dir / "assets");
   write_project(dir);
@@ -252,7 +259,6 @@ TEST(SongPlaybackProgram, LoadedNotesPlayAtTheirPitchAfterSpace) {
   }
 
   const std::vector<float> samples = first_channel(dir / "audio.raw");
-  fs::remove_all(dir);
   ASSERT_GT(samples.size(), SAMPLE_RATE * 2);
 
   // 50 ms windows: before Space there is no tone; after it the two notes
