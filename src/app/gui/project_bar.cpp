@@ -2,9 +2,11 @@
 // quantisation "Q", SIDRESET and the title; below LOAD, the error of the last
 // LOAD, SAVE or EXPORT.
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/gui/sections.h"
 #include "app/gui/widgets.h"
@@ -45,20 +47,23 @@ void save(GuiState& gui, SidPlayer& player) {
 // Cuts the middle out of a text that is wider than `width`, so that both the
 // file named at its start and the reason at its end stay in view.
 std::string fit(const Ui& ui, const std::string& text, double width) {
-  if (ui_detail::text_width(ui, text, STATUS_FONT_SIZE) <= width) return text;
-  const auto is_char_start = [&](size_t i) { return i >= text.size() || (text[i] & 0xC0) != 0x80; };
-  size_t head = text.size() / 2;
-  size_t tail = head;
-  std::string shown;
-  while (head > 0) {
-    do --head;
-    while (head > 0 && !is_char_start(head));
-    do ++tail;
-    while (!is_char_start(tail));
-    shown = text.substr(0, head) + "..." + text.substr(std::min(tail, text.size()));
-    if (ui_detail::text_width(ui, shown, STATUS_FONT_SIZE) <= width) break;
+  const auto fits = [&](const std::string& s) {
+    return ui_detail::text_width(ui, s, STATUS_FONT_SIZE) <= width;
+  };
+  if (fits(text)) return text;
+  // Cut only where a UTF-8 character starts.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
   }
-  return shown;
+  starts.push_back(text.size());
+  const size_t middle = starts.size() / 2;
+  for (size_t dropped = 1; dropped <= middle; ++dropped) {
+    const size_t tail = std::min(middle + dropped, starts.size() - 1);
+    std::string shown = text.substr(0, starts[middle - dropped]) + "..." + text.substr(starts[tail]);
+    if (fits(shown)) return shown;
+  }
+  return "...";
 }
 
 }  // namespace
