@@ -1,8 +1,6 @@
 // Which modulation slot the edited instrument uses in each envelope phase:
 // one list per phase, each under the dialer of its phase.
 
-#include <optional>
-
 #include "app/gui/edited_instrument.h"
 #include "app/gui/labels.h"
 #include "app/gui/sections.h"
