@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "app/assets.h"
 #include "app/window_events.h"
 
 namespace {
 
+// The format SDL's dummy and disk drivers give; the GUI never starts the
+// stream, so the platform's audio is not needed.
 std::unique_ptr<SidPlayer> make_player() {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);  // keep a driver the caller chose
-  return std::make_unique<SidPlayer>(1, 0, true, 0.2);
+  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{48000, 2, SampleFormat::F32}, 1, 0, true, 0.2);
 }
 
 // The text box's editing keys, by the numbering the toolkit is given.

@@ -2,7 +2,7 @@
 // Runs the GUI headlessly on a real player, with the pointer and the
 // keyboard simulated as the window shell would deliver them.
 //
-//   GuiHarness h;                         // player on SDL's dummy audio, GUI at its defaults
+//   GuiHarness h;                         // a player (no stream started), GUI at its defaults
 //   h.pass();                             // one build_gui pass, nothing pressed
 //   h.click(h.ids.load_button);           // press and release on its centre, then one pass
 //   h.click(h.ids.patch_paste_button, 2); // two clicks within one pass

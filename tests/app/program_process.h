@@ -72,10 +72,13 @@ struct Program {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("SDL_", 0) == 0) continue;
+      if (entry.rfind("SDL_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0) continue;
       if (drop_display && entry.rfind("DISPLAY=", 0) == 0) continue;
       env.push_back(entry);
     }
+    // Mesa and D-Bus keep memory to the end of the process, which a leak
+    // check would report; leaks are checked where the GUI runs headless.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
     for (const std::string& e : env_changes) env.push_back(e);
