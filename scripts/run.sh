@@ -4,5 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh build -DCHIPTREK_TESTS=OFF -DCHIPTREK_BENCHMARKS=OFF
+# Only the program is built, in the folder the tests use too, without
+# changing that folder's options (the test command would find no tests if
+# this switched them off).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target chiptrek
 exec ./build/src/app/chiptrek "$@"
