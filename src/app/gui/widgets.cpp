@@ -61,6 +61,17 @@ void draw_border(const Ui& ui, ImDrawList* dl, const Rect& r) {
               0, static_cast<float>(ui.theme.border_width));
 }
 
+// The border and text over a widget's fill, and its record.
+WidgetRecord& finish(Ui& ui, WidgetId id, WidgetKind kind, const Rect& r, const Color& colour,
+                     std::string_view text, float font_size, bool centred) {
+  draw_border(ui, ui.draw_list, r);
+  draw_text(ui, ui.draw_list, r, text, font_size, ui.theme.label, centred);
+  WidgetRecord& rec = record(ui, id, kind, r, true);
+  rec.color = colour;
+  rec.text = text;
+  return rec;
+}
+
 double clamp_or_min(double value, double min, double max) {
   if (std::isnan(value)) return min;
   return std::clamp(value, min, max);
@@ -230,11 +241,7 @@ int button(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view 
   const int count = click_count(ui, id);
   const Color c = or_theme(color, ui.theme.shape);
   fill(ui.draw_list, r, highlighted(ui, id, c));
-  draw_border(ui, ui.draw_list, r);
-  draw_text(ui, ui.draw_list, r, label, size_or_medium(ui, font_size), ui.theme.label, true);
-  WidgetRecord& rec = record(ui, id, WidgetKind::Button, r, true);
-  rec.color = c;
-  rec.text = label;
+  finish(ui, id, WidgetKind::Button, r, c, label, size_or_medium(ui, font_size), true);
   return count;
 }
 
@@ -251,12 +258,7 @@ std::vector<bool> toggle(Ui& ui, WidgetId id, Size size, const Place& place, boo
   const Color c = or_theme(color, ui.theme.shape);
   const Color shown = on ? c : mix(c, {0, 0, 0, 1}, 0.5f);
   fill(ui.draw_list, r, highlighted(ui, id, shown));
-  draw_border(ui, ui.draw_list, r);
-  draw_text(ui, ui.draw_list, r, label, size_or_medium(ui, font_size), ui.theme.label, true);
-  WidgetRecord& rec = record(ui, id, WidgetKind::Toggle, r, true);
-  rec.color = c;
-  rec.text = label;
-  rec.on = on;
+  finish(ui, id, WidgetKind::Toggle, r, c, label, size_or_medium(ui, font_size), true).on = on;
   return states;
 }
 
@@ -292,12 +294,8 @@ std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place&
 
   const Color c = or_theme(color, ui.theme.shape);
   fill(ui.draw_list, r, highlighted(ui, id, c));
-  draw_border(ui, ui.draw_list, r);
   const std::string caption = label.empty() ? shown_text : std::string(label) + ": " + shown_text;
-  draw_text(ui, ui.draw_list, r, caption, ui.theme.font_size_medium, ui.theme.label, true);
-  WidgetRecord& rec = record(ui, id, WidgetKind::NumberDialer, r, true);
-  rec.color = c;
-  rec.text = caption;
+  WidgetRecord& rec = finish(ui, id, WidgetKind::NumberDialer, r, c, caption, ui.theme.font_size_medium, true);
   rec.value = shown;
   rec.min = min;
   rec.max = max;
@@ -320,11 +318,7 @@ std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place,
   fill(ui.draw_list, r, mix(c, {0, 0, 0, 1}, 0.5f));
   const double fraction = max > min ? (shown - min) / (max - min) : 0;
   fill(ui.draw_list, {r.x, r.y, r.w * fraction, r.h}, highlighted(ui, id, c));
-  draw_border(ui, ui.draw_list, r);
-  draw_text(ui, ui.draw_list, r, label, ui.theme.font_size_medium, ui.theme.label, true);
-  WidgetRecord& rec = record(ui, id, WidgetKind::Slider, r, true);
-  rec.color = c;
-  rec.text = label;
+  WidgetRecord& rec = finish(ui, id, WidgetKind::Slider, r, c, label, ui.theme.font_size_medium, true);
   rec.value = shown;
   rec.min = min;
   rec.max = max;
@@ -354,11 +348,7 @@ std::optional<size_t> drop_down_list(Ui& ui, WidgetId id, Size size, const Place
   const Color c = or_theme(color, ui.theme.shape);
   const float font_size = ui.theme.font_size_medium;
   fill(ui.draw_list, r, highlighted(ui, id, c));
-  draw_border(ui, ui.draw_list, r);
-  draw_text(ui, ui.draw_list, r, shown, font_size, ui.theme.label, false);
-  WidgetRecord& rec = record(ui, id, WidgetKind::DropDownList, r, true);
-  rec.color = c;
-  rec.text = shown;
+  WidgetRecord& rec = finish(ui, id, WidgetKind::DropDownList, r, c, shown, font_size, false);
   rec.selected = has_item ? static_cast<int>(*selected) : -1;
 
   if (ui.open_list == id && !items.empty()) {
