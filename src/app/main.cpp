@@ -88,6 +88,7 @@ int run(const Options& options) {
 
   DrawChanges changes;
   PassInput input;
+  ToolkitKeyTaps taps;
   std::vector<SDL_Event> events;
   for (;;) {
     serve_render_request(player);
@@ -98,8 +99,8 @@ int run(const Options& options) {
 
     input.pointer.clear();
     input.redraw = false;
+    for (const SDL_Event& e : toolkit_events(taps, events)) ImGui_ImplSDL2_ProcessEvent(&e);
     for (const SDL_Event& e : events) {
-      ImGui_ImplSDL2_ProcessEvent(&e);
       if (handle_window_event(e, gui, input, player.audio_stream_id())) return 0;
     }
 

@@ -1,8 +1,25 @@
 #include "app/window_events.h"
 
+#include <algorithm>
+
 #include "app/gui/key_codes.h"
 #include "app/sdl_keys.h"
 #include "engine/audio_output.h"
+
+std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SDL_Event>& events) {
+  std::vector<SDL_Event> out = std::move(taps.held_releases);
+  taps.held_releases.clear();
+  std::vector<SDL_Scancode> pressed;
+  for (const SDL_Event& e : events) {
+    if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
+    if (e.type == SDL_KEYUP && std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end()) {
+      taps.held_releases.push_back(e);
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
 
 bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, uint32_t audio_stream) {
   switch (e.type) {

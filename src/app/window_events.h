@@ -17,6 +17,18 @@ struct PassInput {
   bool redraw = false;  // the window needs drawing even if the GUI did not change
 };
 
+// Dear ImGui 1.86 misses a key pressed and released within one frame, so a
+// quick tap of an editing key (Backspace, arrows) in the name box would be
+// lost. The release of a key pressed in the same pass reaches the toolkit one
+// pass later instead.
+struct ToolkitKeyTaps {
+  std::vector<SDL_Event> held_releases;
+};
+
+// The events of this pass in the order the toolkit gets them: the releases
+// held back last pass first, then `events` without the releases now held.
+std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SDL_Event>& events);
+
 // Returns true when the event ends the loop. `audio_stream` is the running
 // output stream's id (0: none).
 bool handle_window_event(const SDL_Event& event, GuiState& gui, PassInput& input, uint32_t audio_stream);

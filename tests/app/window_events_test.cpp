@@ -151,3 +151,35 @@ TEST(WindowEvents, RemovedOutputDeviceIsReportedAsAStreamError) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event scan_key(Uint32 type, SDL_Scancode scancode) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = scancode;
+  return e;
+}
+
+std::vector<std::pair<Uint32, SDL_Scancode>> keys_of(const std::vector<SDL_Event>& events) {
+  std::vector<std::pair<Uint32, SDL_Scancode>> out;
+  for (const SDL_Event& e : events) out.emplace_back(e.type, e.key.keysym.scancode);
+  return out;
+}
+
+TEST(ToolkitKeyTaps, AReleaseInThePassOfItsPressReachesTheToolkitOnePassLater) {
+  ToolkitKeyTaps taps;
+  using K = std::vector<std::pair<Uint32, SDL_Scancode>>;
+  // Backspace tapped within one pass; Left released in a later pass than its press.
+  const std::vector<SDL_Event> first = {scan_key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE),
+                                        scan_key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE),
+                                        scan_key(SDL_KEYDOWN, SDL_SCANCODE_LEFT)};
+  EXPECT_EQ(keys_of(toolkit_events(taps, first)),
+            (K{{SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE}, {SDL_KEYDOWN, SDL_SCANCODE_LEFT}}));
+  const std::vector<SDL_Event> second = {scan_key(SDL_KEYUP, SDL_SCANCODE_LEFT)};
+  EXPECT_EQ(keys_of(toolkit_events(taps, second)),
+            (K{{SDL_KEYUP, SDL_SCANCODE_BACKSPACE}, {SDL_KEYUP, SDL_SCANCODE_LEFT}}));
+  EXPECT_TRUE(toolkit_events(taps, {}).empty());
+}
+
+}  // namespace
