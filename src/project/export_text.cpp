@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "project/write_all.h"
+
 namespace {
 
 // Appends pieces to the file text; numbers in decimal.
@@ -103,22 +105,7 @@ std::optional<ErrorText> write_export_file(const std::string& path, std::string_
   };
   if (fd < 0) return fail(errno);
 
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(err);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
+  if (const int err = write_all_and_close(fd, text); err != 0) {
     ::unlink(temp.c_str());
     return fail(err);
   }

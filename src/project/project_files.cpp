@@ -11,6 +11,7 @@
 
 #include "project/json_reader.h"
 #include "project/project_name.h"
+#include "project/write_all.h"
 
 namespace {
 
@@ -52,22 +53,9 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 
 // Creates or empties `path` and writes `text` into it.
 std::optional<ErrorText> write_file(const std::string& path, std::string_view text) {
-  const auto failed = [&](int err) -> ErrorText {
-    return "cannot write " + in_quotes(path) + ": " + os_message(err);
-  };
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return failed(errno);
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      return failed(err);
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) return failed(errno);
+  const int err = fd < 0 ? errno : write_all_and_close(fd, text);
+  if (err != 0) return "cannot write " + in_quotes(path) + ": " + os_message(err);
   return std::nullopt;
 }
 
