@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "layout_check.h"
 
 namespace {
 
-struct Expected {
-  std::string name;
-  WidgetId id;
-  double x, y, w, h;  // w < 0: a text, as wide as its text
-};
-
-constexpr double INNER_LEFT = 30;
-constexpr double TEXT = -1;
+using Expected = ExpectedRect;
+constexpr double TEXT = TEXT_WIDTH;
 
 std::vector<Expected> expected_layout(const Ids& ids) {
   std::vector<Expected> table = {
@@ -100,17 +95,7 @@ std::vector<Expected> expected_layout(const Ids& ids) {
 TEST(PanelsLayout, EveryWidgetAtItsPlace) {
   GuiHarness h;
   h.pass();
-  for (const Expected& e : expected_layout(h.ids)) {
-    SCOPED_TRACE(e.name);
-    ASSERT_TRUE(h.was_set(e.id));
-    const Rect r = h.rect(e.id);
-    EXPECT_NEAR(r.x - INNER_LEFT, e.x, 1e-9);
-    EXPECT_NEAR(r.y, e.y, 1e-9);
-    if (e.w >= 0) {
-      EXPECT_EQ(r.w, e.w);
-    }
-    EXPECT_EQ(r.h, e.h);
-  }
+  expect_layout(h, expected_layout(h.ids));
 }
 
 // The status text of a failed LOAD sits in the gap under the bar and moves

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "layout_check.h"
 
 namespace {
 
-struct Expected {
-  std::string name;
-  WidgetId id;
-  double x, y, w, h;  // w < 0: a text, as wide as its text
-};
-
-constexpr double INNER_LEFT = 30;
-constexpr double TEXT = -1;
+using Expected = ExpectedRect;
+constexpr double TEXT = TEXT_WIDTH;
 
 // The tempo bar's anchor lies 25 px below the pulse-width oscillator's list
 // (its bottom at 347) and is 20 px high; the pattern editor counts from the
@@ -95,20 +90,6 @@ std::vector<Expected> keyboard_panel_layout(const Ids& ids, double note_text_wid
     }
   }
   return table;
-}
-
-void expect_layout(const GuiHarness& h, const std::vector<Expected>& table) {
-  for (const Expected& e : table) {
-    SCOPED_TRACE(e.name);
-    ASSERT_TRUE(h.was_set(e.id));
-    const Rect r = h.rect(e.id);
-    EXPECT_NEAR(r.x - INNER_LEFT, e.x, 1e-9);
-    EXPECT_NEAR(r.y, e.y, 1e-9);
-    if (e.w >= 0) {
-      EXPECT_EQ(r.w, e.w);
-    }
-    EXPECT_EQ(r.h, e.h);
-  }
 }
 
 TEST(SongPanelsLayout, EveryWidgetAtItsPlaceInLoopMode) {
