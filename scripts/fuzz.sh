@@ -16,7 +16,7 @@ OUT="$PWD/$BUILD_DIR"
 # Coverage instrumentation for every library; the fuzz targets add the
 # libFuzzer main themselves.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHIPTREK_FUZZ=ON -DCHIPTREK_GUI=OFF -DCHIPTREK_BENCHMARKS=OFF \
+  -DCHIPTREK_FUZZ=ON -DCHIPTREK_GUI=ON -DCHIPTREK_BENCHMARKS=OFF \
   -DCHIPTREK_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target chiptrek_fuzzers

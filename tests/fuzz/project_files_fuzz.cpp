@@ -3,7 +3,8 @@
 // the instrument preview is rendered (bit 6; two seconds of chip emulation
 // cost more than everything else together); the rest is the file's text. A
 // text that is accepted, and passes the load's checks, is loaded into a
-// player, which then plays a few ticks and exports one song position.
+// player, which then plays a few ticks, shows itself in one GUI pass and
+// exports one song position.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/assets.h"
+#include "app/headless_gui.h"
 #include "engine/sid_player.h"
 #include "project/json_reader.h"
 #include "project/project_files.h"
@@ -57,6 +60,15 @@ void play(LoadedProject&& project, bool song_mode, bool preview) {
   p.song_mode = song_mode;
   for (int block = 0; block < 4; ++block) p.render_block();
   if (preview) p.render_preview();
+}
+
+// One pass of the whole GUI, without a window, over the loaded project: every
+// widget shows what the files brought. The GUI state lives on from input to
+// input, as it does in the program.
+void gui_pass() {
+  static HeadlessGui* gui =
+      new HeadlessGui(std::filesystem::path(CHIPTREK_SOURCE_DIR) / ASSETS_FOLDER / FONT_FILE);
+  gui->pass(fuzz_player());
 }
 
 // The export writes "./ctk/<name>.asm": it runs in a private folder, made on
@@ -119,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!accepted || check_project_data(project.data, "project.json")) return 0;
   play(std::move(project), song_mode, preview);
+  gui_pass();
   export_one_pattern();
   return 0;
 }
