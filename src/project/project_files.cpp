@@ -17,7 +17,7 @@ namespace {
 
 std::string os_message(int err) { return std::generic_category().message(err); }
 
-std::string in_quotes(std::string_view path) { return "\"" + std::string(path) + "\""; }
+std::string in_quotes(std::string_view path) { return std::string("\"").append(path).append("\""); }
 
 // Whether something (a folder, a file) is at `path`. An error other than "not
 // there" counts as something: the open that follows reports it.

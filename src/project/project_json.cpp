@@ -420,7 +420,7 @@ E read_variant(JsonReader& r, const std::string_view (&names)[N]) {
     std::string message = "unknown variant `" + std::string(name) + "`, expected one of ";
     for (size_t i = 0; i < N; ++i) {
       if (i > 0) message += ", ";
-      message += "`" + std::string(names[i]) + "`";
+      message.append("`").append(names[i]).append("`");
     }
     r.fail(std::move(message));
   };
