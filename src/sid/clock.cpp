@@ -35,42 +35,24 @@ template <class Sink>
 [[gnu::always_inline]] inline void run_cycles(Sid& chip, uint32_t n, Sink&& sink) {
   constexpr uint32_t kBlock = 64;
   int32_t dac[3][kBlock];
-  SidFilterState& f = chip.filter;
-  SidExternalFilter& e = chip.external;
   while (n > 0) {
     const uint32_t len = n < kBlock ? n : kBlock;
     n -= len;
     sid_voices_run<kBlock>(chip, len, dac);
-    const double m11 = f.m11, m12 = f.m12, m21 = f.m21, m22 = f.m22, b1 = f.b1, b2 = f.b2;
-    const double c1 = f.c1, c2 = f.c2, d = f.d;
-    const double dc = chip.traits.mixer_dc, scale = chip.out_scale;
-    const int32_t r0 = int32_t(chip.route_mask[0]), r1 = int32_t(chip.route_mask[1]),
-                  r2 = int32_t(chip.route_mask[2]);
-    const int32_t d0 = int32_t(chip.direct_mask[0]), d1 = int32_t(chip.direct_mask[1]),
-                  d2 = int32_t(chip.direct_mask[2]);
+    // Local copies keep the filter and output-stage states in registers for
+    // the whole block instead of going through memory every cycle.
+    SidFilterState f = chip.filter;
+    SidExternalFilter e = chip.external;
     const bool external = chip.external_filter_on;
-    const double lp_coef = e.lp_coef, hp_coef = e.hp_coef, lp_keep = e.lp_keep, hp_keep = e.hp_keep;
-    double s1 = f.ic1, s2 = f.ic2, lp = e.lp, hp = e.hp;
     for (uint32_t i = 0; i < len; ++i) {
-      const int32_t v0 = dac[0][i], v1 = dac[1][i], v2 = dac[2][i];
-      const double in = double((v0 & r0) + (v1 & r1) + (v2 & r2));
-      const double direct = double((v0 & d0) + (v1 & d1) + (v2 & d2));
-      const double filtered = c1 * s1 + c2 * s2 + d * in;
-      const double next1 = m11 * s1 + (m12 * s2 + b1 * in);
-      s2 = m21 * s1 + (m22 * s2 + b2 * in);
-      s1 = next1;
-      double out = (direct + filtered + dc) * scale;
-      if (external) {
-        lp = lp_keep * lp + lp_coef * out;
-        hp = hp_keep * hp + hp_coef * lp;
-        out = lp - hp;
-      }
-      sink(out);
+      const int32_t voices[3] = {dac[0][i], dac[1][i], dac[2][i]};
+      const double out = sid_mix(chip, voices, [&f](double in) { return sid_filter_step(f, in); });
+      sink(external ? sid_external_filter_step(e, out) : out);
     }
-    f.ic1 = s1;
-    f.ic2 = s2;
-    e.lp = lp;
-    e.hp = hp;
+    chip.filter.ic1 = f.ic1;
+    chip.filter.ic2 = f.ic2;
+    chip.external.lp = e.lp;
+    chip.external.hp = e.hp;
   }
 }
 
@@ -84,7 +66,10 @@ inline void chip_run(Sid& chip, uint32_t n) {
 // Fast method: the output sample of the chip as it stands.
 inline double chip_sample(Sid& chip) {
   update_waves(chip);
-  const double out = sid_mix(chip, [&](double in) { return sid_filter_substeps(chip.filter, in); });
+  const SidVoice* v = chip.voices;
+  const int32_t zero = chip.traits.wave_zero;
+  const int32_t voices[3] = {sid_voice_dac(v[0], zero), sid_voice_dac(v[1], zero), sid_voice_dac(v[2], zero)};
+  const double out = sid_mix(chip, voices, [&](double in) { return sid_filter_substeps(chip.filter, in); });
   return chip.external_filter_on ? sid_external_filter_step(chip.external, out) : out;
 }
 

@@ -14,15 +14,13 @@ inline int32_t sid_voice_dac(const SidVoice& v, int32_t wave_zero) {
   return (int32_t(v.wave_out) - wave_zero) * int32_t(v.level);
 }
 
-// The chip's output from the voices' DACs through filter, volume and mixer,
-// before the board's output stage; `filter` runs the filter on its input.
+// The chip's output from the voices' DAC values through filter, volume and
+// mixer, before the board's output stage; `filter` runs the filter on its input.
 template <class FilterFn>
-inline double sid_mix(Sid& chip, FilterFn filter) {
-  int32_t routed = 0, direct = 0;
-  for (int i = 0; i < 3; ++i) {
-    const int32_t s = sid_voice_dac(chip.voices[i], chip.traits.wave_zero);
-    routed += s & int32_t(chip.route_mask[i]);
-    direct += s & int32_t(chip.direct_mask[i]);
-  }
+inline double sid_mix(const Sid& chip, const int32_t (&dac)[3], FilterFn filter) {
+  const int32_t routed = (dac[0] & int32_t(chip.route_mask[0])) + (dac[1] & int32_t(chip.route_mask[1])) +
+                         (dac[2] & int32_t(chip.route_mask[2]));
+  const int32_t direct = (dac[0] & int32_t(chip.direct_mask[0])) + (dac[1] & int32_t(chip.direct_mask[1])) +
+                         (dac[2] & int32_t(chip.direct_mask[2]));
   return (double(direct) + filter(double(routed)) + chip.traits.mixer_dc) * chip.out_scale;
 }
