@@ -26,7 +26,7 @@ void SidPlayer::start_audio() {
   std::unique_ptr<AudioRun, void (*)(AudioRun*)> run(new AudioRun{}, close_audio_run);
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(block_capacity, 0.0f), 0});
   block_writer = std::move(writer);
-  run->feed = make_sample_feed(std::move(reader), render_request, block_capacity, channels);
+  run->feed = make_sample_feed(std::move(reader), render_request, channels);
   run->format = format.sample_format;
 
   auto built = audio_build_output_stream(device, format, fill_from_feed, run.get());

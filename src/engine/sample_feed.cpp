@@ -6,12 +6,9 @@
 #include "engine/saturate.h"
 
 SampleFeed make_sample_feed(TripleBufferReader<SampleBlock> reader,
-                            std::shared_ptr<std::atomic<bool>> render_request, uint64_t block_capacity,
-                            uint8_t channels) {
+                            std::shared_ptr<std::atomic<bool>> render_request, uint8_t channels) {
   SampleFeed feed;
   feed.block_reader = std::move(reader);
-  // Never empty, so that samples[0] always exists.
-  feed.samples.assign(std::max<uint64_t>(block_capacity, 1), 0.0f);
   feed.render_request = std::move(render_request);
   feed.channels = channels;
   return feed;
@@ -23,13 +20,12 @@ float SampleFeed::next_sample() {
   if (position == 0 && repeat == 0) {
     block_reader.take_newest();
     const SampleBlock& block = block_reader.read_buffer();
-    // Same length by construction; the bound only guards the copy.
-    std::copy_n(block.samples.begin(), std::min(block.samples.size(), samples.size()), samples.begin());
-    const uint64_t count = std::min<uint64_t>(block.count, samples.size());
+    const uint64_t count = std::min<uint64_t>(block.count, block.samples.size());
     last_index = count == 0 ? 0 : count - 1;
     render_request->store(true, std::memory_order_relaxed);
   }
-  const float s = samples[position];
+  const std::vector<float>& samples = block_reader.read_buffer().samples;
+  const float s = samples.empty() ? 0.0f : samples[position];
   ++repeat;
   // ">=" rather than "==": a channel count of 0 plays like 1.
   if (repeat >= channels) {

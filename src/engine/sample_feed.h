@@ -20,9 +20,10 @@
 
 struct SampleFeed {
   uint64_t position = 0;  // next index in `samples`; 0: the next call starts a block
+  // Its read buffer is the block being played: the writer never touches it
+  // until the next take, so it is played in place.
   TripleBufferReader<SampleBlock> block_reader;
-  std::vector<float> samples;  // a copy of the block being played
-  uint64_t last_index = 0;     // last index played before `position` returns to 0
+  uint64_t last_index = 0;  // last index played before `position` returns to 0
   std::shared_ptr<std::atomic<bool>> render_request;
   uint8_t repeat = 0;    // how often the current sample has been given out
   uint8_t channels = 1;  // each sample is given out this many times
@@ -32,10 +33,9 @@ struct SampleFeed {
   float next_sample();
 };
 
-// A feed reading `reader`, with room for blocks of `block_capacity` samples.
+// A feed reading `reader`.
 SampleFeed make_sample_feed(TripleBufferReader<SampleBlock> reader,
-                            std::shared_ptr<std::atomic<bool>> render_request, uint64_t block_capacity,
-                            uint8_t channels);
+                            std::shared_ptr<std::atomic<bool>> render_request, uint8_t channels);
 
 // Sample conversions of the output formats, by saturating conversion.
 uint16_t sample_to_u16(float s);  // (s x 0.5 + 0.5) x 65535

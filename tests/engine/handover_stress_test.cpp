@@ -77,7 +77,7 @@ TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
   });
 
   // The audio thread: two channels, device buffers of 48 frames.
-  SampleFeed feed = make_sample_feed(std::move(reader), render_request, CAPACITY, 2);
+  SampleFeed feed = make_sample_feed(std::move(reader), render_request, 2);
   std::vector<float> out(96);
   float previous_tag = -1.0f;
   uint64_t previous_index = 0;

@@ -18,7 +18,7 @@ struct HandOver {
   HandOver(uint64_t capacity, uint8_t channels) {
     auto [w, r] = make_triple_buffer(SampleBlock{std::vector<float>(capacity, 0.0f), 0});
     writer = std::move(w);
-    feed = make_sample_feed(std::move(r), render_request, capacity, channels);
+    feed = make_sample_feed(std::move(r), render_request, channels);
   }
 
   // Publishes a block of `count` samples whose sample i is base + i.
@@ -150,7 +150,7 @@ TEST(ServeRenderRequest, FirstBlockPlaysInFull) {
   auto p = make_test_player(44100, 0.2, 1);
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(p->block_capacity, 0.0f), 0});
   p->block_writer = std::move(writer);
-  SampleFeed feed = make_sample_feed(std::move(reader), p->render_request, p->block_capacity, p->channels);
+  SampleFeed feed = make_sample_feed(std::move(reader), p->render_request, p->channels);
   const uint64_t n = render_next_block(*p);
   EXPECT_EQ(p->block_len->load(), static_cast<int32_t>(n));
   feed.next_sample();
