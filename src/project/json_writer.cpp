@@ -127,18 +127,6 @@ char* json_put_f64(char* p, double value) {
   return p;
 }
 
-void json_write_u64(std::string& out, uint64_t value) {
-  char buf[20];
-  out.append(buf, json_put_u64(buf, value));
-}
-
-void json_write_i64(std::string& out, int64_t value) {
-  char buf[20];
-  out.append(buf, json_put_i64(buf, value));
-}
-
-void json_write_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
-
 void json_write_f64(std::string& out, double value) {
   char buf[JSON_F64_MAX];
   out.append(buf, json_put_f64(buf, value));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "project/json_writer.h"
 
@@ -21,6 +23,29 @@ constexpr std::string_view INSTRUMENT_FIELDS[] = {
     "osc_reset"};
 constexpr std::string_view OSCILLATOR_FIELDS[] = {
     "waveform", "frequency", "phase_offset", "ratio", "oneshot", "ticks", "x", "y"};
+
+// The members behind those names, in the same order: one table drives both
+// the writer and the reader of a record.
+constexpr auto PROJECT_DATA_MEMBERS =
+    std::tuple{&ProjectData::name,          &ProjectData::player_speed,  &ProjectData::bpm,
+               &ProjectData::tick_scale,    &ProjectData::export_quantsize, &ProjectData::start_pattern,
+               &ProjectData::end_pattern};
+constexpr auto TRACK_MEMBERS =
+    std::tuple{&Track::patterns, &Track::patch_patterns, &Track::sequences, &Track::patches};
+constexpr auto INSTRUMENT_MEMBERS = std::tuple{
+    &Instrument::current_note, &Instrument::note_start_tick, &Instrument::playing,     &Instrument::adsr_state,
+    &Instrument::attack,       &Instrument::decay,           &Instrument::sustain,     &Instrument::hold,
+    &Instrument::release,      &Instrument::osc_map,         &Instrument::osc_hold,    &Instrument::base_a,
+    &Instrument::mode_a,       &Instrument::base_b,          &Instrument::mode_b,      &Instrument::vibrato,
+    &Instrument::wave_a,       &Instrument::wave_b,          &Instrument::pulsewidth_a, &Instrument::pulsewidth_b,
+    &Instrument::oscillators,  &Instrument::osc_reset};
+constexpr auto OSCILLATOR_MEMBERS =
+    std::tuple{&Oscillator::waveform, &Oscillator::frequency, &Oscillator::phase_offset, &Oscillator::ratio,
+               &Oscillator::oneshot,  &Oscillator::ticks,     &Oscillator::x,            &Oscillator::y};
+static_assert(std::tuple_size_v<decltype(PROJECT_DATA_MEMBERS)> == std::size(PROJECT_DATA_FIELDS));
+static_assert(std::tuple_size_v<decltype(TRACK_MEMBERS)> == std::size(TRACK_FIELDS));
+static_assert(std::tuple_size_v<decltype(INSTRUMENT_MEMBERS)> == std::size(INSTRUMENT_FIELDS));
+static_assert(std::tuple_size_v<decltype(OSCILLATOR_MEMBERS)> == std::size(OSCILLATOR_FIELDS));
 
 // Variant names in the order of their values.
 constexpr std::string_view NOTE_MODE_NAMES[] = {"Zero", "NoteIn", "Replace", "Add", "Sub"};
@@ -128,47 +153,18 @@ char* put_value(char* p, const std::array<T, N>& v) {
   return p;
 }
 
-char* put_value(char* p, const Oscillator& o) {
-  const auto& f = OSCILLATOR_FIELDS;
-  p = put_value(put_key(p, f, 0), o.waveform);
-  p = put_value(put_key(p, f, 1), o.frequency);
-  p = put_value(put_key(p, f, 2), o.phase_offset);
-  p = put_value(put_key(p, f, 3), o.ratio);
-  p = put_value(put_key(p, f, 4), o.oneshot);
-  p = put_value(put_key(p, f, 5), o.ticks);
-  p = put_value(put_key(p, f, 6), o.x);
-  p = put_value(put_key(p, f, 7), o.y);
+// A record: every member's key and value, in declaration order.
+template <class R, class Members, size_t N>
+char* put_record(char* p, const R& record, const std::string_view (&fields)[N], const Members& members) {
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    ((p = put_value(put_key(p, fields, I), record.*std::get<I>(members))), ...);
+  }(std::make_index_sequence<N>{});
   *p++ = '}';
   return p;
 }
 
-char* put_value(char* p, const Instrument& in) {
-  const auto& f = INSTRUMENT_FIELDS;
-  p = put_value(put_key(p, f, 0), in.current_note);
-  p = put_value(put_key(p, f, 1), in.note_start_tick);
-  p = put_value(put_key(p, f, 2), in.playing);
-  p = put_value(put_key(p, f, 3), in.adsr_state);
-  p = put_value(put_key(p, f, 4), in.attack);
-  p = put_value(put_key(p, f, 5), in.decay);
-  p = put_value(put_key(p, f, 6), in.sustain);
-  p = put_value(put_key(p, f, 7), in.hold);
-  p = put_value(put_key(p, f, 8), in.release);
-  p = put_value(put_key(p, f, 9), in.osc_map);
-  p = put_value(put_key(p, f, 10), in.osc_hold);
-  p = put_value(put_key(p, f, 11), in.base_a);
-  p = put_value(put_key(p, f, 12), in.mode_a);
-  p = put_value(put_key(p, f, 13), in.base_b);
-  p = put_value(put_key(p, f, 14), in.mode_b);
-  p = put_value(put_key(p, f, 15), in.vibrato);
-  p = put_value(put_key(p, f, 16), in.wave_a);
-  p = put_value(put_key(p, f, 17), in.wave_b);
-  p = put_value(put_key(p, f, 18), in.pulsewidth_a);
-  p = put_value(put_key(p, f, 19), in.pulsewidth_b);
-  p = put_value(put_key(p, f, 20), in.oscillators);
-  p = put_value(put_key(p, f, 21), in.osc_reset);
-  *p++ = '}';
-  return p;
-}
+char* put_value(char* p, const Oscillator& o) { return put_record(p, o, OSCILLATOR_FIELDS, OSCILLATOR_MEMBERS); }
+char* put_value(char* p, const Instrument& in) { return put_record(p, in, INSTRUMENT_FIELDS, INSTRUMENT_MEMBERS); }
 
 char* put_value(char* p, const Sequence& cells) {
   *p++ = '[';
@@ -283,13 +279,22 @@ void read_value(JsonReader& r, std::vector<T>& v) {
   r.end_array();
 }
 
+// Reads the value of field i into its member.
+template <class R, class Members>
+void read_member(JsonReader& r, R& record, const Members& members, size_t i) {
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (void)((i == I && (read_value(r, record.*std::get<I>(members)), true)) || ...);
+  }(std::make_index_sequence<std::tuple_size_v<Members>>{});
+}
+
 // A record: an object of its members in any order (unknown ones skipped), or
-// an array of its field values in declaration order. read_field(i) reads the
-// value of field i.
-template <size_t N, class ReadField>
-void read_record(JsonReader& r, const std::string_view (&fields)[N], std::string_view expecting,
-                 std::string_view expecting_array, ReadField&& read_field) {
+// an array of its field values in declaration order.
+template <class R, class Members, size_t N>
+R read_record(JsonReader& r, const std::string_view (&fields)[N], const Members& members,
+              std::string_view expecting, std::string_view expecting_array) {
   static_assert(N <= 32);
+  R record;
+  const auto read_field = [&](size_t i) { read_member(r, record, members, i); };
   const int c = r.skip_whitespace();
   if (c < 0) r.fail("EOF while parsing a value");
   if (c == '[') {
@@ -300,7 +305,7 @@ void read_record(JsonReader& r, const std::string_view (&fields)[N], std::string
       read_field(i);
     }
     r.end_array();
-    return;
+    return record;
   }
   if (c != '{') r.fail_invalid_type(expecting);
   r.discard();
@@ -335,80 +340,12 @@ void read_record(JsonReader& r, const std::string_view (&fields)[N], std::string
     if (!(seen >> i & 1)) r.fail("missing field `" + std::string(fields[i]) + "`");
   }
   r.end_object();
+  return record;
 }
 
 void read_value(JsonReader& r, Instrument& v) {
-  read_record(r, INSTRUMENT_FIELDS, json_expecting_instrument, json_expecting_instrument_array,
-              [&](size_t i) {
-                switch (i) {
-                  case 0:
-                    read_value(r, v.current_note);
-                    break;
-                  case 1:
-                    read_value(r, v.note_start_tick);
-                    break;
-                  case 2:
-                    read_value(r, v.playing);
-                    break;
-                  case 3:
-                    read_value(r, v.adsr_state);
-                    break;
-                  case 4:
-                    read_value(r, v.attack);
-                    break;
-                  case 5:
-                    read_value(r, v.decay);
-                    break;
-                  case 6:
-                    read_value(r, v.sustain);
-                    break;
-                  case 7:
-                    read_value(r, v.hold);
-                    break;
-                  case 8:
-                    read_value(r, v.release);
-                    break;
-                  case 9:
-                    read_value(r, v.osc_map);
-                    break;
-                  case 10:
-                    read_value(r, v.osc_hold);
-                    break;
-                  case 11:
-                    read_value(r, v.base_a);
-                    break;
-                  case 12:
-                    read_value(r, v.mode_a);
-                    break;
-                  case 13:
-                    read_value(r, v.base_b);
-                    break;
-                  case 14:
-                    read_value(r, v.mode_b);
-                    break;
-                  case 15:
-                    read_value(r, v.vibrato);
-                    break;
-                  case 16:
-                    read_value(r, v.wave_a);
-                    break;
-                  case 17:
-                    read_value(r, v.wave_b);
-                    break;
-                  case 18:
-                    read_value(r, v.pulsewidth_a);
-                    break;
-                  case 19:
-                    read_value(r, v.pulsewidth_b);
-                    break;
-                  case 20:
-                    read_value(r, v.oscillators);
-                    break;
-                  case 21:
-                    read_value(r, v.osc_reset);
-                    break;
-                }
-              });
+  v = read_record<Instrument>(r, INSTRUMENT_FIELDS, INSTRUMENT_MEMBERS, json_expecting_instrument,
+                              json_expecting_instrument_array);
 }
 
 // A variant: its name as a string, or {"Name":null}.
@@ -477,27 +414,16 @@ void write_json_instrument_bank(std::string& out, const std::vector<InstrumentBa
 }
 
 void write_json_track(std::string& out, const Track& t) {
-  const auto& f = TRACK_FIELDS;
-  for (size_t i = 0; i < 4; ++i) {
-    {
-      TextRoom room(out, record_frame_size(TRACK_FIELDS));
-      room.p = put_key(room.p, f, i);
-    }
-    switch (i) {
-      case 0:
-        write_list(out, t.patterns);
-        break;
-      case 1:
-        write_list(out, t.patch_patterns);
-        break;
-      case 2:
-        write_list(out, t.sequences);
-        break;
-      case 3:
-        write_list(out, t.patches);
-        break;
-    }
-  }
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    const auto write_member = [&](size_t i, const auto& list) {
+      {
+        TextRoom room(out, record_frame_size(TRACK_FIELDS));
+        room.p = put_key(room.p, TRACK_FIELDS, i);
+      }
+      write_list(out, list);
+    };
+    (write_member(I, t.*std::get<I>(TRACK_MEMBERS)), ...);
+  }(std::make_index_sequence<std::size(TRACK_FIELDS)>{});
   out.push_back('}');
 }
 
@@ -533,55 +459,12 @@ InstrumentBank read_json_instrument_array16(JsonReader& reader) {
 }
 
 Track read_json_track(JsonReader& r) {
-  Track t;
-  read_record(r, TRACK_FIELDS, json_expecting_track, json_expecting_track_array, [&](size_t i) {
-    switch (i) {
-      case 0:
-        read_value(r, t.patterns);
-        break;
-      case 1:
-        read_value(r, t.patch_patterns);
-        break;
-      case 2:
-        read_value(r, t.sequences);
-        break;
-      case 3:
-        read_value(r, t.patches);
-        break;
-    }
-  });
-  return t;
+  return read_record<Track>(r, TRACK_FIELDS, TRACK_MEMBERS, json_expecting_track, json_expecting_track_array);
 }
 
 ProjectData read_json_project_data(JsonReader& r) {
-  ProjectData d;
-  read_record(r, PROJECT_DATA_FIELDS, json_expecting_project_data, json_expecting_project_data_array,
-              [&](size_t i) {
-                switch (i) {
-                  case 0:
-                    read_value(r, d.name);
-                    break;
-                  case 1:
-                    read_value(r, d.player_speed);
-                    break;
-                  case 2:
-                    read_value(r, d.bpm);
-                    break;
-                  case 3:
-                    read_value(r, d.tick_scale);
-                    break;
-                  case 4:
-                    read_value(r, d.export_quantsize);
-                    break;
-                  case 5:
-                    read_value(r, d.start_pattern);
-                    break;
-                  case 6:
-                    read_value(r, d.end_pattern);
-                    break;
-                }
-              });
-  return d;
+  return read_record<ProjectData>(r, PROJECT_DATA_FIELDS, PROJECT_DATA_MEMBERS, json_expecting_project_data,
+                                  json_expecting_project_data_array);
 }
 
 Instrument read_json_instrument(JsonReader& reader) {
@@ -591,37 +474,8 @@ Instrument read_json_instrument(JsonReader& reader) {
 }
 
 Oscillator read_json_oscillator(JsonReader& r) {
-  Oscillator o;
-  read_record(r, OSCILLATOR_FIELDS, json_expecting_oscillator, json_expecting_oscillator_array,
-              [&](size_t i) {
-                switch (i) {
-                  case 0:
-                    read_value(r, o.waveform);
-                    break;
-                  case 1:
-                    read_value(r, o.frequency);
-                    break;
-                  case 2:
-                    read_value(r, o.phase_offset);
-                    break;
-                  case 3:
-                    read_value(r, o.ratio);
-                    break;
-                  case 4:
-                    read_value(r, o.oneshot);
-                    break;
-                  case 5:
-                    read_value(r, o.ticks);
-                    break;
-                  case 6:
-                    read_value(r, o.x);
-                    break;
-                  case 7:
-                    read_value(r, o.y);
-                    break;
-                }
-              });
-  return o;
+  return read_record<Oscillator>(r, OSCILLATOR_FIELDS, OSCILLATOR_MEMBERS, json_expecting_oscillator,
+                                 json_expecting_oscillator_array);
 }
 
 NoteMode read_json_note_mode(JsonReader& reader) { return read_variant<NoteMode>(reader, NOTE_MODE_NAMES); }
