@@ -154,6 +154,9 @@ struct SidPlayer {
   // Registers 21..24 from the filter settings, volume 15, on the playback chip.
   void write_filter();
 
+  // Stops the sequencer; a playing chip is silenced (register 24 = 0) until
+  // the next tick's filter writes.
+  void stop();
   // Stops and resets playback, the playback chip and every instrument.
   void reset();
   // Ends every instrument's note and restarts its oscillators.

@@ -9,7 +9,6 @@
 
 #include "engine/saturate.h"
 #include "project/project_name.h"
-#include "sid/sid.h"
 
 namespace {
 
@@ -185,15 +184,9 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
   enc.chunk_offsets.assign(uint64_t{enc.pattern_count} * EXPORT_VOICES * enc.chunks_per_pattern, 0);
   std::vector<uint8_t> chunk_buf(EXPORT_BUFFER_SIZE);
 
-  // Stop playback: volume 0, filter modes off.
-  if (player.playing) {
-    player.playing = false;
-    sid_write(player.sid, 24, 0);
-  }
   // Every instrument starts silent; current_patch stays.
-  for (InstrumentBank& bank : player.instruments) {
-    for (Instrument& instrument : bank) instrument.reset();
-  }
+  player.stop();
+  player.reset_instruments();
 
   // Voice by voice, pattern by pattern, tick by tick.
   const Track& track = player.track;
