@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "project/write_all.h"
 
@@ -66,8 +65,6 @@ uint64_t write_voice_block(TextOut& out, const ExportEncoding& enc, int v) {
   return size;
 }
 
-std::string errno_text(int err) { return std::strerror(err); }
-
 }  // namespace
 
 ExportText export_text(const ExportEncoding& enc, uint8_t tick_scale) {
@@ -101,7 +98,7 @@ std::optional<ErrorText> write_export_file(const std::string& path, std::string_
     if (fd < 0 && errno != EEXIST) break;
   }
   const auto fail = [&](int err) -> ErrorText {
-    return "export failed: cannot write \"" + path + "\": " + errno_text(err);
+    return "export failed: cannot write \"" + path + "\": " + os_error_text(err);
   };
   if (fd < 0) return fail(errno);
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string os_message(int err) { return std::generic_category().message(err); }
-
 std::string in_quotes(std::string_view path) { return std::string("\"").append(path).append("\""); }
 
 // Whether something (a folder, a file) is at `path`. An error other than "not
@@ -34,14 +32,14 @@ size_t fill_from_fd(void* context, uint8_t* buffer, size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, capacity);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) throw JsonReadError{os_message(errno), 0, 0};
+    if (errno != EINTR) throw JsonReadError{os_error_text(errno), 0, 0};
   }
 }
 
 template <class T>
 std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonReader&)) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot read " + in_quotes(path) + ": " + os_message(errno);
+  if (fd < 0) return "cannot read " + in_quotes(path) + ": " + os_error_text(errno);
   JsonReader reader(JsonByteSource{&fill_from_fd, &fd});
   JsonResult<T> result = json_read_whole(reader, read);
   ::close(fd);
@@ -55,7 +53,7 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 std::optional<ErrorText> write_file(const std::string& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   const int err = fd < 0 ? errno : write_all_and_close(fd, text);
-  if (err != 0) return "cannot write " + in_quotes(path) + ": " + os_message(err);
+  if (err != 0) return "cannot write " + in_quotes(path) + ": " + os_error_text(err);
   return std::nullopt;
 }
 
@@ -85,7 +83,7 @@ std::optional<ErrorText> replace_files(const std::string& folder, const std::arr
     if (::rename(temps[i].c_str(), path.c_str()) != 0) {
       const int err = errno;
       remove_temps(i);
-      return "cannot replace " + in_quotes(path) + ": " + os_message(err);
+      return "cannot replace " + in_quotes(path) + ": " + os_error_text(err);
     }
   }
   return std::nullopt;
@@ -139,7 +137,7 @@ std::optional<ErrorText> SidPlayer::save_project() const {
   const std::string folder = project_folder(name);
   // Only the last level is created: without "./ctk" the save fails here.
   if (!something_at(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
-    return "cannot create " + in_quotes(folder) + ": " + os_message(errno);
+    return "cannot create " + in_quotes(folder) + ": " + os_error_text(errno);
   }
   std::array<ProjectFile, 3> files = {ProjectFile{INSTRUMENTS_FILE, {}}, ProjectFile{TRACK_FILE, {}},
                                       ProjectFile{PROJECT_FILE, {}}};

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 int write_all_and_close(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -18,3 +19,5 @@ int write_all_and_close(int fd, std::string_view text) {
   }
   return ::close(fd) == 0 ? 0 : errno;
 }
+
+std::string os_error_text(int err) { return std::generic_category().message(err); }
