@@ -145,24 +145,11 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
   ++ui.passes;
 }
 
-namespace {
-
-double content_bottom(const Ui& ui) {
-  double bottom = 0;
-  for (const WidgetRecord& r : ui.records) {
-    if (r.kind == WidgetKind::Canvas || r.kind == WidgetKind::Scrollbar) continue;
-    bottom = std::max(bottom, r.rect.bottom());
-  }
-  return bottom + ui.scroll_y + ui.inner_margin;
-}
-
-}  // namespace
-
 ImDrawData* ui_end_pass(Ui& ui) {
   if (ui.canvas_open) {
     ImGui::End();
     ImGui::PopStyleColor();
-    ui.max_scroll = std::max(0.0, content_bottom(ui) - ui.canvas_rect.h);
+    ui_detail::fit_scroll(ui);
     ui.scroll_y = std::clamp(ui.scroll_y, 0.0, ui.max_scroll);
   }
   if (!ui.open_list_set) ui.open_list = 0;  // its widget is gone
@@ -188,6 +175,16 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item) {
 }
 
 namespace ui_detail {
+
+void fit_scroll(Ui& ui) {
+  double bottom = 0;
+  for (const WidgetRecord& r : ui.records) {
+    if (r.kind == WidgetKind::Canvas || r.kind == WidgetKind::Scrollbar) continue;
+    bottom = std::max(bottom, r.rect.bottom());
+  }
+  // Bottoms lie in scrolled coordinates; the content ends a margin below them.
+  ui.max_scroll = std::max(0.0, bottom + ui.scroll_y + ui.inner_margin - ui.canvas_rect.h);
+}
 
 const WidgetRecord* current(const Ui& ui, WidgetId id) {
   if (id == PREVIOUS) return ui.records.empty() ? nullptr : &ui.records.back();
@@ -250,18 +247,9 @@ void clicks(const Ui& ui, WidgetId id, std::vector<Target>& out) {
 }
 
 int click_count(const Ui& ui, WidgetId id) {
-  int count = 0;
-  Target held = ui.pressed_at_start;
-  for (size_t i = 0; i < ui.events.size(); ++i) {
-    const Target& t = ui.targets[i];
-    if (ui.events[i].kind == PointerEvent::Kind::Press) {
-      held = t;
-    } else if (ui.events[i].kind == PointerEvent::Kind::Release) {
-      if (t.id == id && t.item < 0 && held == t) ++count;
-      held = {};
-    }
-  }
-  return count;
+  std::vector<Target> found;  // stays empty, and unallocated, in a pass without clicks on `id`
+  clicks(ui, id, found);
+  return static_cast<int>(std::count_if(found.begin(), found.end(), [](const Target& t) { return t.item < 0; }));
 }
 
 ImFont* font(const Ui& ui, float size) {

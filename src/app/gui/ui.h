@@ -156,6 +156,8 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item);
 // For widget implementations.
 namespace ui_detail {
 
+// How far the canvas can scroll, from the widgets set so far in this pass.
+void fit_scroll(Ui& ui);
 // The widget `id` of this pass; PREVIOUS: the one set last. Null if none.
 const WidgetRecord* current(const Ui& ui, WidgetId id);
 Rect place(const Ui& ui, const Place& place, Size size);

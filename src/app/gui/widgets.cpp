@@ -166,13 +166,9 @@ void canvas(Ui& ui, WidgetId id) {
 }
 
 void canvas_scrollbar(Ui& ui, WidgetId id) {
-  double bottom = 0;
-  for (const WidgetRecord& r : ui.records) {
-    if (r.kind != WidgetKind::Canvas) bottom = std::max(bottom, r.rect.bottom());
-  }
-  const Rect& c = ui.canvas_rect;
-  ui.max_scroll = std::max(0.0, bottom + ui.scroll_y + ui.inner_margin - c.h);
+  fit_scroll(ui);
   if (ui.max_scroll <= 0) return;
+  const Rect& c = ui.canvas_rect;
 
   const Rect track{c.right() - SCROLLBAR_WIDTH, c.y, SCROLLBAR_WIDTH, c.h};
   const double handle_h = std::max(20.0, c.h * c.h / (c.h + ui.max_scroll));
@@ -265,6 +261,8 @@ std::vector<bool> toggle(Ui& ui, WidgetId id, Size size, const Place& place, boo
 std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label,
                                     double value, double min, double max, int decimals, Color color) {
   const Rect r = ui_detail::place(ui, place, size);
+  // What the dialer shows for a value: limited to the range, cut to its decimals.
+  const auto as_shown = [&](double v) { return parse(cut_decimals(clamp_or_min(v, min, max), decimals)); };
   const std::string shown_text = cut_decimals(clamp_or_min(value, min, max), decimals);
   const double shown = parse(shown_text);
 
@@ -284,12 +282,12 @@ std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place&
       },
       [&](double x, double) { dialled = origin_value + (x - origin_x) * per_pixel; });
 
-  double result = dialled ? parse(cut_decimals(clamp_or_min(*dialled, min, max), decimals)) : shown;
+  double result = dialled ? as_shown(*dialled) : shown;
   if (wheel != 0) {
     // Whole units of the last decimal, so that notches add up exactly.
     const double unit = std::pow(10.0, decimals);
     const double units = std::round(result * unit) + std::round(wheel);
-    result = parse(cut_decimals(clamp_or_min(units / unit, min, max), decimals));
+    result = as_shown(units / unit);
   }
 
   const Color c = or_theme(color, ui.theme.shape);
