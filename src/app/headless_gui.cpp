@@ -7,7 +7,7 @@
 #include "app/gui/theme.h"
 
 HeadlessGui::HeadlessGui(const std::filesystem::path& font_file)
-    : ui(make_theme(), {1632, 837}), ids(ui.id_generator) {
+    : ui(make_theme(), GUI_WINDOW_SIZE), ids(ui.id_generator) {
   auto bytes = read_file_bytes(font_file);
   if (const std::string* error = std::get_if<std::string>(&bytes)) throw std::runtime_error(*error);
   if (auto error = ui_add_font(ui, std::move(std::get<std::vector<uint8_t>>(bytes)))) {

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 1632;
-constexpr int WINDOW_HEIGHT = 837;
-
 // A failure while running that ends the program.
 struct RunError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -76,8 +73,9 @@ void draw(const Display& display, ImDrawData* data) {
 int run(const Options& options) {
   // Created in this order; released in the reverse order on the way out.
   EventLoop event_loop;
-  Display display("chiptrek", WINDOW_WIDTH, WINDOW_HEIGHT, options.vsync, multisample_count(options));
-  Ui ui(make_theme(), {WINDOW_WIDTH, WINDOW_HEIGHT});
+  Display display("chiptrek", static_cast<int>(GUI_WINDOW_SIZE.w), static_cast<int>(GUI_WINDOW_SIZE.h),
+                  options.vsync, multisample_count(options));
+  Ui ui(make_theme(), GUI_WINDOW_SIZE);
   Ids ids(ui.id_generator);
   const std::filesystem::path assets = find_assets();
   load_font(ui, assets);

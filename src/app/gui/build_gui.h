@@ -7,4 +7,7 @@
 #include "app/gui/ui.h"
 #include "engine/sid_player.h"
 
+// The window the GUI is laid out for, in logical pixels.
+inline constexpr Size GUI_WINDOW_SIZE = {1632, 837};
+
 void build_gui(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player);
