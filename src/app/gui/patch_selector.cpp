@@ -10,10 +10,6 @@ constexpr Color SELECTED = rgb(114, 159, 207);
 constexpr Color UNSELECTED = rgb(186, 189, 182);
 constexpr Color SCOPE_GRID = {0.1f, 0.12f, 0.15f, 1.0f};
 
-// Left edge of column i of the rows of small buttons: 2 px apart in groups
-// of four, 6 px between groups.
-double column_x(int i) { return 80 + 22 * i + 4 * (i / 4) + 6 * (i / 16); }
-
 }  // namespace
 
 void patch_selector(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
@@ -21,10 +17,10 @@ void patch_selector(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   const uint16_t ch = player.selected_channel;
   text(ui, ids.patch_label, at(x_inner(0), y_below(ids.top_anchor, 16)), "Patch:", 16);
   ids.patch_buttons.resize(16, ui.id_generator);
-  for (int i = 0; i < 16; ++i) {
+  for (uint32_t i = 0; i < 16; ++i) {
     const Color colour = i == player.selected_patch[ch] ? SELECTED : UNSELECTED;
     for (int n = button(ui, ids.patch_buttons[i], {20, 20},
-                        at(x_inner(column_x(i)), y_below(ids.top_anchor, 18)), "", colour);
+                        at(x_inner(80 + column_offset(i)), y_below(ids.top_anchor, 18)), "", colour);
          n > 0; --n) {
       player.selected_patch[ch] = static_cast<uint8_t>(i);
       gui.preview_countdown = 10;

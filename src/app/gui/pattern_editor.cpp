@@ -27,10 +27,6 @@ constexpr uint32_t STEPS = 64;
 constexpr uint32_t LAST_POSITION = POSITIONS - 1;
 constexpr size_t CELL_IDS = 1024;
 
-// Left edge of column i of the button and cell rows, from the first column:
-// 22 px a column, 4 more after every fourth and 6 more after every sixteenth.
-double col(uint32_t i) { return 22.0 * i + 4.0 * (i / 4) + 6.0 * (i / 16); }
-
 enum class RowKind { Notes, Instruments };
 
 // The voice whose instrument the preview plays changes only through here.
@@ -91,8 +87,8 @@ void song_range_box(Ui& ui, const Ids& ids, const SidPlayer& player) {
   const uint32_t start = player.start_pattern;
   if (start > LAST_POSITION) return;
   const uint32_t end = std::clamp(player.end_pattern, start, LAST_POSITION);
-  bordered_rectangle(ui, ids.song_range_box, {24 + col(end) - col(start), 28},
-                     at(x_inner(78 + col(start)), y_below(ids.tempo_anchor, 14)), YELLOW);
+  bordered_rectangle(ui, ids.song_range_box, {24 + column_offset(end) - column_offset(start), 28},
+                     at(x_inner(78 + column_offset(start)), y_below(ids.tempo_anchor, 14)), YELLOW);
 }
 
 void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const VoiceSelection& selection,
@@ -112,7 +108,7 @@ void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const Voice
     const double row_y = 88 + block_y + 28.0 * p;
 
     bordered_rectangle(ui, ids.play_markers[r], {24, 24},
-                       at(x_inner(78 + col(marked)), y_below(ids.tempo_anchor, row_y - 2)));
+                       at(x_inner(78 + column_offset(marked)), y_below(ids.tempo_anchor, row_y - 2)));
 
     if (kind == RowKind::Notes) {
       for (bool on : toggle(ui, ids.voice_toggles[v], {20, 20},
@@ -131,7 +127,7 @@ void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const Voice
     for (uint32_t c = 0; c < STEPS; ++c) {
       const int8_t x = get_cell(player, kind, v, c);
       for (bool on : toggle(ui, ids.cell_toggles[64 * r + c], {20, 20},
-                            at(x_inner(80 + col(c)), y_below(ids.tempo_anchor, row_y)), x >= 0,
+                            at(x_inner(80 + column_offset(c)), y_below(ids.tempo_anchor, row_y)), x >= 0,
                             cell_label(kind, x), THEME_COLOR, 10)) {
         selection.select(v, gui, player);
         cell_click(player, gui, kind, v, c, on);
@@ -150,7 +146,7 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   ids.position_buttons.resize(POSITIONS, ui.id_generator);
   for (uint32_t i = 0; i < POSITIONS; ++i) {
     for (int n = button(ui, ids.position_buttons[i], {20, 20},
-                        at(x_inner(80 + col(i)), y_below(ids.tempo_anchor, 18)), "",
+                        at(x_inner(80 + column_offset(i)), y_below(ids.tempo_anchor, 18)), "",
                         i == player.current_pattern ? LIGHT_BLUE : GREY);
          n > 0; --n) {
       player.current_pattern = i;

@@ -9,6 +9,8 @@
 // names the widget set just before. A widget that is not there counts as a
 // zero-size widget on the inner top-left corner.
 
+#include <cstdint>
+
 #include "app/gui/widget_id.h"
 
 struct XPlace {
@@ -53,3 +55,9 @@ constexpr Place at_inner_top_left() { return {x_inner(0), y_inner(0)}; }
 // The theme's default: left edge aligned with the widget set just before,
 // top edge the theme's gap below it.
 constexpr Place default_place() { return {}; }
+
+// The column rule of the rows of small buttons and cells (instrument buttons,
+// song positions, pattern cells): column i stands 22 px after column i - 1,
+// 4 px more after every fourth column and 6 px more after every sixteenth.
+// Rows place their first column 80 px from the canvas's inner left edge.
+constexpr double column_offset(uint32_t i) { return 22.0 * i + 4.0 * (i / 4) + 6.0 * (i / 16); }
