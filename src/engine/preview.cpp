@@ -3,9 +3,6 @@
 
 namespace {
 
-constexpr float SAMPLE_SCALE = 32767.0f;
-constexpr double PREVIEW_SAMPLE_RATE = 44100.0;
-
 // The instrument being edited, or null when the GUI choices name none.
 Instrument* edited_instrument(SidPlayer& p) {
   if (p.selected_channel >= p.selected_patch.size()) return nullptr;
@@ -47,7 +44,7 @@ void SidPlayer::render_preview() {
                                  preview_sample_buf.size(), 1)
                            .samples;
     for (uint32_t j = 0; j < k && n + j < preview.size(); ++j) {
-      preview[n + j] = static_cast<float>(preview_sample_buf[j]) / SAMPLE_SCALE;
+      preview[n + j] = sample_from_chip(preview_sample_buf[j]);
     }
     n += k;
     ++t;

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr float SAMPLE_SCALE = 32767.0f;
-
 // Advances the song by one tick: instrument changes, the three voices'
 // instrument ticks, the row position and the wrap at the pattern's end.
 void sequencer_step(SidPlayer& p) {
@@ -55,7 +53,7 @@ uint64_t SidPlayer::render_block() {
       while (cycles > 0) {
         const SidClockResult r = sid_clock(sid, cycles, sample_buf.data(), sample_buf.size(), 1);
         for (uint32_t i = 0; i < r.samples && n < capacity; ++i) {
-          out[n++] = static_cast<float>(sample_buf[i]) / SAMPLE_SCALE;
+          out[n++] = sample_from_chip(sample_buf[i]);
         }
         if (r.cycles_left >= cycles) break;  // no progress: never spin
         cycles = r.cycles_left;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr size_t PREVIEW_SAMPLES = 88200;  // two seconds at 44100 Hz
-constexpr double PREVIEW_SAMPLE_RATE = 44100.0;
-
 SidSampling sampling_method(uint8_t resampling) {
   switch (resampling) {
     case 1:

@@ -28,6 +28,14 @@ struct SampleBlock {
   uint64_t count = 0;
 };
 
+// The instrument preview: two seconds at 44100 samples per second.
+inline constexpr double PREVIEW_SAMPLE_RATE = 44100.0;
+inline constexpr size_t PREVIEW_SAMPLES = 88200;
+
+// A chip's 16-bit sample as the player's float samples: -32768 gives
+// -1.000030517578125, the largest value exactly 1.0.
+inline float sample_from_chip(int16_t s) { return static_cast<float>(s) / 32767.0f; }
+
 // One bank entry: the 16 instruments of a channel.
 using InstrumentBank = std::array<Instrument, 16>;
 
