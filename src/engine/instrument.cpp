@@ -63,9 +63,7 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
                              bool export_mode) {
   VoiceWrites out;
   const uint8_t r = static_cast<uint8_t>(7 * channel);
-  // Speed 0 cannot come from the program; treat it as 1 rather than divide by 0.
-  const uint8_t speed_int = player_speed == 0 ? 1 : player_speed;
-  const double speed = speed_int;
+  const double speed = divisor_speed(player_speed);
 
   // 1. Note start.
   bool started = false;
@@ -215,6 +213,6 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
 
   // 5. End of tick: the oscillators run on every tick, playing or not.
   if (!playing) current_note = -1;
-  for (Oscillator& o : oscillators) o.advance(speed_int);
+  for (Oscillator& o : oscillators) o.advance(player_speed);
   return out;
 }

@@ -77,9 +77,7 @@ void Oscillator::update() {
 
 void Oscillator::advance(uint8_t player_speed) {
   ++ticks;
-  // Speed 0 cannot come from the program; treat it as 1 rather than divide by 0.
-  const double speed = player_speed == 0 ? 1.0 : static_cast<double>(player_speed);
-  x = keep_finite(frequency / (speed * FRAME_RATE) + x);
+  x = keep_finite(frequency / (divisor_speed(player_speed) * FRAME_RATE) + x);
   if (oneshot) {
     if (x > 1.0) x = 1.0;
   } else {

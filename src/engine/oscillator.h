@@ -9,6 +9,10 @@ enum class Waveform : uint8_t { Triangle, Saw, Rect, Noise, InverseSaw, Sinus };
 // PAL frames per second.
 inline constexpr double FRAME_RATE = 50.12454212;
 
+// Ticks per frame as the engine divides by it: a speed of 0, which only a
+// hand-edited project can bring, runs as 1 instead of dividing by zero.
+constexpr double divisor_speed(uint8_t player_speed) { return player_speed == 0 ? 1.0 : player_speed; }
+
 struct Oscillator {
   Waveform waveform = Waveform::Rect;
   double frequency = FRAME_RATE;  // cycles per second of player ticks

@@ -27,8 +27,8 @@ uint64_t saturating_add(uint64_t a, uint64_t b) {
 }  // namespace
 
 uint32_t cycles_per_tick(uint8_t player_speed) {
-  const double speed = player_speed == 0 ? 1.0 : static_cast<double>(player_speed);
-  return saturating_cast<uint32_t>(static_cast<double>(PAL_CLOCK_HZ) / (speed * FRAME_RATE));
+  return saturating_cast<uint32_t>(static_cast<double>(PAL_CLOCK_HZ) /
+                                   (divisor_speed(player_speed) * FRAME_RATE));
 }
 
 uint64_t largest_tick_samples(uint32_t sample_rate) {
