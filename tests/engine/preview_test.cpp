@@ -56,6 +56,16 @@ TEST(RenderPreview, TestNoteReturnsEvery64Rows) {
   EXPECT_GT(attack_decay.size(), 10u);
 }
 
+TEST(RenderPreview, RunsInFor50FramesBeforeTheFirstTick) {
+  auto p = make_test_player();
+  // With no preview buffer only the run-in is clocked. Voice 2, which the
+  // preview never writes, counts the cycles: its accumulator adds 1 per cycle.
+  p->preview.clear();
+  sid_write(p->preview_sid, 7, 1);
+  p->render_preview();
+  EXPECT_EQ(p->preview_sid.voices[1].acc, 50u * 16u * 1228u);  // 50 frames of 16 ticks of 1228 cycles
+}
+
 TEST(RenderPreview, MissingInstrumentRendersWithoutIt) {
   auto p = make_test_player();
   p->selected_channel = 20;

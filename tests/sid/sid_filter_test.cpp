@@ -35,6 +35,50 @@ double tone_level(SidModel model, SidSampling method, double rate, uint16_t freq
 
 const char* name(SidModel m) { return m == SidModel::Mos6581 ? "6581" : "8580"; }
 
+// The filter's gain per frequency bin for a setup that routes voice 1: the
+// voice's noise, rendered once through the filter and once around it. The
+// noise is the same both times, so the ratio of the two is the filter's
+// own response.
+struct Response {
+  std::vector<double> db;
+  double bin_hz;
+
+  // The gain at low frequencies (20 to 60 Hz), where a low-pass passes all.
+  double low_db() const {
+    double sum = 0;
+    int n = 0;
+    for (size_t i = size_t(std::ceil(20.0 / bin_hz)); i * bin_hz <= 60.0; ++i, ++n) sum += db[i];
+    return sum / n;
+  }
+  // Where the gain, past its peak, falls 3 dB below the gain at low frequencies.
+  double corner_hz() const {
+    const double level = low_db() - 3.0;
+    for (size_t i = size_t(std::max_element(db.begin() + 1, db.end()) - db.begin()); i + 1 < db.size(); ++i) {
+      if (db[i + 1] < level) return (double(i) + (db[i] - level) / (db[i] - db[i + 1])) * bin_hz;
+    }
+    return 0.0;
+  }
+};
+
+Response filter_response(SidModel model, const FilterSetup& f) {
+  constexpr double kRate = 44100.0;
+  constexpr size_t kBins = 4096;
+  std::vector<double> power[2];
+  for (int routed = 0; routed < 2; ++routed) {
+    FilterSetup setup = f;
+    setup.route = routed ? 0x1 : 0x0;
+    Sid chip = make_chip(model, SidSampling::Resample, kRate);
+    set_filter(chip, setup);
+    play(chip, 0, 65535, 0x80);
+    const auto s = render_seconds(chip, 2.0);
+    power[routed] = average_power(tail(s, s.size() / 10), kBins);
+  }
+  // Up to 20 kHz, the resampler's pass band.
+  Response r{std::vector<double>(size_t(20000.0 * kBins / kRate)), kRate / kBins};
+  for (size_t i = 0; i < r.db.size(); ++i) r.db[i] = 10.0 * std::log10(power[1][i] / power[0][i]);
+  return r;
+}
+
 // Cutoff registers near 200 Hz (6581) and 320 Hz (8580).
 uint16_t low_cutoff(SidModel m) { return m == SidModel::Mos6581 ? 0 : 40; }
 
@@ -80,21 +124,37 @@ TEST(SidFilter, Mos8580CutoffResponseRisesMonotonically) {
 }
 
 TEST(SidFilter, FastMethodAtTopCutoffAndFullResonanceStaysBoundedAndClose) {
-  for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
-    for (double rate : {8000.0, 44100.0}) {
-      const FilterSetup f{2047, 15, 0x1, 0x1};
-      Sid chip = make_chip(m, SidSampling::Fast, rate);
-      set_filter(chip, f);
-      play(chip, 0, 8514 /* 500 Hz */, 0x10);
-      const auto s = render_seconds(chip, 0.3);
-      const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-      EXPECT_LT(*hi, 32767) << name(m) << " at " << rate;
-      EXPECT_GT(*lo, -32768) << name(m) << " at " << rate;
-      const double fast = ac_level_db(tail(s, s.size() / 5));
-      const double per_cycle = tone_level(m, SidSampling::Interpolate, rate, 8514, f, 0.3);
-      EXPECT_NEAR(fast, per_cycle, 1.0) << name(m) << " at " << rate;
-    }
+  // The fast method runs the filter once per sample, where the top cutoffs
+  // lie above the Nyquist frequency of the lower rates: its sub-steps keep
+  // the response close to the per-cycle filter's up to the top of the band.
+  struct Case {
+    SidModel model;
+    double rate;
+    uint16_t freq;
+  };
+  for (const Case c : {Case{SidModel::Mos6581, 8000, 8514 /* 500 Hz */}, Case{SidModel::Mos6581, 44100, 8514},
+                       Case{SidModel::Mos8580, 8000, 8514}, Case{SidModel::Mos8580, 44100, 8514},
+                       Case{SidModel::Mos8580, 8000, 22137 /* 1.3 kHz */}}) {
+    const FilterSetup f{2047, 15, 0x1, 0x1};
+    Sid chip = make_chip(c.model, SidSampling::Fast, c.rate);
+    set_filter(chip, f);
+    play(chip, 0, c.freq, 0x10);
+    const auto s = render_seconds(chip, 0.3);
+    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+    EXPECT_LT(*hi, 32767) << name(c.model) << " at " << c.rate;
+    EXPECT_GT(*lo, -32768) << name(c.model) << " at " << c.rate;
+    const double fast = ac_level_db(tail(s, s.size() / 5));
+    const double per_cycle = tone_level(c.model, SidSampling::Interpolate, c.rate, c.freq, f, 0.3);
+    EXPECT_NEAR(fast, per_cycle, 1.0) << name(c.model) << " at " << c.rate << ", tone " << c.freq;
   }
+}
+
+TEST(SidFilter, Mos6581CutoffDropsBetweenRegisters1023And1024) {
+  // The cutoff DAC's top bit weighs less than the bits below it: the
+  // measured curves fall from about 6000 Hz to about 4600 Hz there.
+  const double below = filter_response(SidModel::Mos6581, FilterSetup{1023, 0, 0x1, 0x1}).corner_hz();
+  const double above = filter_response(SidModel::Mos6581, FilterSetup{1024, 0, 0x1, 0x1}).corner_hz();
+  EXPECT_NEAR(above / below, 4600.0 / 6000.0, 0.04) << below << " Hz, then " << above << " Hz";
 }
 
 TEST(SidFilter, FilterSwitchedOffRoutesEveryVoiceAroundIt) {
@@ -113,17 +173,21 @@ TEST(SidFilter, FilterSwitchedOffRoutesEveryVoiceAroundIt) {
 }
 
 TEST(SidFilter, Voice3OffMutesVoice3OnlyWhenItIsNotRouted) {
+  // The register's routing decides, not whether the filter is emulated.
   struct Case {
     uint8_t route;
+    bool filter_on;
     bool audible;
   };
-  for (const Case c : {Case{0x0, false}, Case{0x4, true}}) {
+  for (const Case c : {Case{0x0, true, false}, Case{0x4, true, true}, Case{0x4, false, true}}) {
     Sid chip = make_chip(SidModel::Mos8580);
+    sid_enable_filter(chip, c.filter_on);
     set_filter(chip, FilterSetup{2047, 0, c.route, 0x1});
     sid_write(chip, 24, 0x9F);  // voice 3 off, low-pass, volume 15
     play(chip, 2, 7493, 0x10);
     const auto s = render_seconds(chip, 0.1);
-    EXPECT_EQ(ac_level_db(tail(s, 1000)) > 40.0, c.audible) << "route " << int(c.route);
+    EXPECT_EQ(ac_level_db(tail(s, 1000)) > 40.0, c.audible)
+        << "route " << int(c.route) << " filter " << c.filter_on;
   }
 }
 
@@ -137,6 +201,52 @@ TEST(SidFilter, VolumeScalesTheOutput) {
   };
   EXPECT_NEAR(level(15) - level(5), 20.0 * std::log10(3.0), 0.05);
   EXPECT_LT(level(0), -60.0);
+}
+
+TEST(SidOutputStage, BoardFiltersHaveTheirCorners) {
+  // The board's first-order high-pass at about 16 Hz and low-pass at about
+  // 16 kHz, each measured on one harmonic of a tone with the stage on
+  // against off. A first-order corner fc lowers a tone at f by
+  // 10 log10(1 + (fc / f)^2) dB (high-pass) or 10 log10(1 + (f / fc)^2) dB (low-pass).
+  struct Case {
+    double corner_hz;
+    bool high_pass;
+    uint16_t freq;
+    uint8_t wave;
+    int harmonic;
+  };
+  for (const Case c : {
+           Case{16.0, true, 272, 0x10, 1},        // a triangle at 15.97 Hz
+           Case{16000.0, false, 65535, 0x20, 4},  // a sawtooth's fourth harmonic: 15.39 kHz
+       }) {
+    constexpr size_t kBins = 65536;
+    const double hz = c.harmonic * c.freq * kPalClock / 16777216.0;
+    const double ratio = c.high_pass ? c.corner_hz / hz : hz / c.corner_hz;
+    double level[2];
+    for (int on = 0; on < 2; ++on) {
+      Sid chip = make_chip(SidModel::Mos8580, SidSampling::Resample);
+      sid_enable_external_filter(chip, on);
+      play(chip, 0, c.freq, c.wave);
+      const auto s = render(chip, uint32_t((kBins + 11025) * kPalClock / 44100.0) + 100);
+      const auto db = spectrum_db(tail(s, 11025), kBins);
+      const size_t bin = size_t(std::lround(hz * kBins / 44100.0));
+      level[on] = *std::max_element(db.begin() + bin - 3, db.begin() + bin + 4);
+    }
+    EXPECT_NEAR(level[1] - level[0], -10.0 * std::log10(1.0 + ratio * ratio), 0.3)
+        << (c.high_pass ? "high-pass" : "low-pass") << " at " << hz << " Hz";
+  }
+}
+
+TEST(SidOutput, RoundsToTheNearestUnit) {
+  // Once the board's high-pass has settled the output carries no DC, and
+  // rounded samples keep it so; truncated ones would shift a quiet pulse
+  // that is high a quarter of the time by a quarter of a unit.
+  Sid chip = make_chip(SidModel::Mos8580);
+  sid_write(chip, 24, 0x01);
+  play(chip, 0, 7493, 0x40, 0xC00);
+  sid_write(chip, 6, 0x10);  // sustain 1
+  const auto s = render_seconds(chip, 2.3);
+  EXPECT_NEAR(mean(tail(s, s.size() * 3 / 23)), 0.0, 0.1);
 }
 
 TEST(SidOutput, ClipsInsteadOfWrapping) {

@@ -45,29 +45,37 @@ TEST(SidSampling, EveryMethodServesRatesFrom8To192kHz) {
   }
 }
 
-TEST(SidSampling, ResampledSawtoothHasNoAliasesAbove60dBBelowTheFundamental) {
+TEST(SidSampling, ResamplersKeepAliasesBelowTheirStopBands) {
   // 51150 repeats every 2^24 / 51150 = 328.0 cycles (3003.8 Hz): the chip's
   // own cycle-rate images then fall on the harmonics, so what is left
-  // between them comes from the resampler.
-  Sid chip = make_chip(SidModel::Mos8580, SidSampling::Resample);
-  play(chip, 0, 51150, 0x20);
-  const size_t n = 65536;
-  const auto s = render(chip, uint32_t((n + 4410) * kPalClock / 44100.0) + 100);
-  const auto db = spectrum_db(tail(s, 4410), n);
-  const double bin_hz = 44100.0 / n;
-  const double f0 = 51150.0 * kPalClock / 16777216.0;
-  const double fundamental = db[size_t(std::lround(f0 / bin_hz))];
-  double worst = -1e9, worst_hz = 0;
-  for (size_t i = 0; i * bin_hz < 18000.0; ++i) {
-    const double hz = i * bin_hz;
-    const double harmonic = std::round(hz / f0) * f0;
-    if (std::fabs(hz - harmonic) < 12.0) continue;
-    if (db[i] > worst) {
-      worst = db[i];
-      worst_hz = hz;
+  // between them comes from the resampler. The first second is skipped: the
+  // start of the note leaves a skirt around the fundamental.
+  struct Case {
+    SidSampling method;
+    double below_db;
+  };
+  // Resample: below what a 16-bit output can show; the cheaper one: its 70 dB design.
+  for (const Case c : {Case{SidSampling::Resample, 90.0}, Case{SidSampling::ResampleFast, 75.0}}) {
+    Sid chip = make_chip(SidModel::Mos8580, c.method);
+    play(chip, 0, 51150, 0x20);
+    const size_t n = 65536;
+    const auto s = render(chip, uint32_t((n + 44100) * kPalClock / 44100.0) + 100);
+    const auto db = spectrum_db(tail(s, 44100), n);
+    const double bin_hz = 44100.0 / n;
+    const double f0 = 51150.0 * kPalClock / 16777216.0;
+    const double fundamental = db[size_t(std::lround(f0 / bin_hz))];
+    double worst = -1e9, worst_hz = 0;
+    for (size_t i = size_t(500.0 / bin_hz); i * bin_hz < 18000.0; ++i) {
+      const double hz = i * bin_hz;
+      const double harmonic = std::round(hz / f0) * f0;
+      if (std::fabs(hz - harmonic) < 100.0) continue;
+      if (db[i] > worst) {
+        worst = db[i];
+        worst_hz = hz;
+      }
     }
+    EXPECT_LT(worst, fundamental - c.below_db) << int(c.method) << " at " << worst_hz << " Hz";
   }
-  EXPECT_LT(worst, fundamental - 60.0) << "at " << worst_hz << " Hz";
 }
 
 TEST(SidClock, StopsWhenTheBufferIsFullAndResumesWhereItStopped) {

@@ -85,17 +85,10 @@ inline double measure_pitch(const std::vector<double>& x, double rate) {
   return (crossings - 1) / (last - first) * rate;
 }
 
-// Magnitude spectrum (dB re full scale of the windowed sum) of the first
-// power-of-two samples of x, 4-term Blackman-Harris window.
-inline std::vector<double> spectrum_db(const std::vector<double>& x, size_t n) {
+// In-place radix-2 FFT; a.size() is a power of two.
+inline void fft(std::vector<std::complex<double>>& a) {
   const double pi = 3.14159265358979323846;
-  std::vector<std::complex<double>> a(n);
-  const double m = mean(x);
-  for (size_t i = 0; i < n; ++i) {
-    const double t = 2.0 * pi * double(i) / double(n);
-    const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-    a[i] = (x[i] - m) * w;
-  }
+  const size_t n = a.size();
   for (size_t i = 1, j = 0; i < n; ++i) {
     size_t bit = n >> 1;
     for (; j & bit; bit >>= 1) j ^= bit;
@@ -114,7 +107,36 @@ inline std::vector<double> spectrum_db(const std::vector<double>& x, size_t n) {
       }
     }
   }
+}
+
+// Magnitude spectrum (dB re full scale of the windowed sum) of the first
+// power-of-two samples of x, 4-term Blackman-Harris window.
+inline std::vector<double> spectrum_db(const std::vector<double>& x, size_t n) {
+  const double pi = 3.14159265358979323846;
+  std::vector<std::complex<double>> a(n);
+  const double m = mean(x);
+  for (size_t i = 0; i < n; ++i) {
+    const double t = 2.0 * pi * double(i) / double(n);
+    const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+    a[i] = (x[i] - m) * w;
+  }
+  fft(a);
   std::vector<double> db(n / 2);
   for (size_t i = 0; i < n / 2; ++i) db[i] = 20.0 * std::log10(std::abs(a[i]) + 1e-12);
   return db;
+}
+
+// Power per frequency bin of x, averaged over half-overlapping Hann-windowed
+// segments of n samples (a power of two).
+inline std::vector<double> average_power(const std::vector<double>& x, size_t n) {
+  const double pi = 3.14159265358979323846;
+  std::vector<double> power(n / 2, 0.0);
+  for (size_t start = 0; start + n <= x.size(); start += n / 2) {
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < n; ++i)
+      a[i] = x[start + i] * (0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(n)));
+    fft(a);
+    for (size_t i = 0; i < n / 2; ++i) power[i] += std::norm(a[i]);
+  }
+  return power;
 }
