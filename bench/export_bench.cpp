@@ -18,6 +18,7 @@
 
 #include "engine/saturate.h"
 #include "engine/sid_player.h"
+#include "project/export_asm.h"
 #include "project/export_encoding.h"
 
 namespace {
@@ -125,7 +126,7 @@ void BM_ExportWholeSong(benchmark::State& state) {
   auto player = make_song();
   Sandbox sandbox;
   for (auto _ : state) {
-    auto error = player->export_asm();
+    auto error = export_asm(*player);
     if (error) {
       state.SkipWithError(error->c_str());
       break;

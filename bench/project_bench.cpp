@@ -43,7 +43,7 @@ const fs::path& work_folder() {
     std::atexit([] {
       fs::remove_all(fs::temp_directory_path() / ("chiptrek-project-bench-" + std::to_string(::getpid())));
     });
-    if (auto error = make_player()->save_project()) std::abort();
+    if (auto error = save_project(*make_player())) std::abort();
     return root;
   }();
   return folder;
@@ -60,7 +60,7 @@ void BM_SaveProject(benchmark::State& state) {
   work_folder();
   auto player = make_player();
   for (auto _ : state) {
-    if (auto error = player->save_project()) state.SkipWithError(error->c_str());
+    if (auto error = save_project(*player)) state.SkipWithError(error->c_str());
   }
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
@@ -85,7 +85,7 @@ void BM_LoadProject(benchmark::State& state) {
   work_folder();
   auto player = make_player();
   for (auto _ : state) {
-    if (auto error = player->load_project()) state.SkipWithError(error->c_str());
+    if (auto error = load_project(*player)) state.SkipWithError(error->c_str());
   }
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,6 @@
+// SidPlayer::render_preview: two seconds of the edited instrument on the
+// preview chip, and the scope's reading of them.
+
 #include "engine/saturate.h"
 #include "engine/sid_player.h"
 

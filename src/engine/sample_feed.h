@@ -45,13 +45,6 @@ int16_t sample_to_i16(float s);   // s x 32767
 // feed. No lock, no allocation, no system call.
 void audio_callback(SampleFeed& feed, void* buffer, uint64_t slots, SampleFormat format);
 
-// The running output that SidPlayer::start_audio leaves in the player.
-struct AudioRun {
-  SampleFeed feed;
-  SampleFormat format = SampleFormat::F32;
-  AudioStream stream;
-};
-
 // Renders the next block and stores its count in block_len.
 uint64_t render_next_block(SidPlayer& player);
 

@@ -38,6 +38,9 @@ uint64_t largest_tick_samples(uint32_t sample_rate) {
   return (cycles * sample_rate + PAL_CLOCK_HZ - 1) / PAL_CLOCK_HZ + 1;
 }
 
+SidPlayer::SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds)
+    : SidPlayer(choose_default_output(), sidmodel, resampling, filter, buffer_seconds) {}
+
 SidPlayer::SidPlayer(const AudioOutputChoice& output, uint8_t sidmodel, uint8_t resampling, bool filter,
                      double buffer_seconds)
     : SidPlayer(output.device, output.format, sidmodel, resampling, filter, buffer_seconds) {}
@@ -64,17 +67,6 @@ SidPlayer::SidPlayer(const AudioDevice& device_, const AudioFormat& format_, uin
   block_writer = make_triple_buffer(SampleBlock{std::vector<float>(block_capacity, 0.0f), 0}).first;
   setup_playback_chip(resampling, filter);
   setup_preview_chip();
-}
-
-AudioOutputChoice choose_output(const AudioDevice& device,
-                                const std::variant<std::vector<SupportedFormat>, std::string>& formats) {
-  if (const std::string* error = std::get_if<std::string>(&formats)) {
-    throw StartupError("error while querying formats: " + *error);
-  }
-  const auto& list = std::get<std::vector<SupportedFormat>>(formats);
-  if (list.empty()) throw StartupError("no supported format?!");
-  const SupportedFormat& first = list.front();
-  return {device, AudioFormat{first.max_sample_rate, first.channels, first.sample_format}};
 }
 
 void SidPlayer::setup_playback_chip(uint8_t resampling, bool filter) {

@@ -8,14 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/audio_output.h"
 #include "engine/instrument.h"
+#include "engine/output_choice.h"
+#include "engine/startup_error.h"
 #include "engine/track.h"
 #include "engine/triple_buffer.h"
 #include "sid/sid.h"
@@ -39,29 +38,8 @@ inline float sample_from_chip(int16_t s) { return static_cast<float>(s) / 32767.
 // One bank entry: the 16 instruments of a channel.
 using InstrumentBank = std::array<Instrument, 16>;
 
-// Text of an error that save, load or export return to the GUI.
-using ErrorText = std::string;
-
-// A failure that stops the program at start-up; main prints what() and exits.
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The output device and the format a player is built with.
-struct AudioOutputChoice {
-  AudioDevice device;
-  AudioFormat format;
-};
-
-// The default output device in its first supported format, at that format's
-// highest sample rate. Throws StartupError.
-AudioOutputChoice choose_default_output();
-// The choice from a device's answer to the format query. Throws StartupError.
-AudioOutputChoice choose_output(const AudioDevice& device,
-                                const std::variant<std::vector<SupportedFormat>, std::string>& formats);
-
 // The running audio output: the open stream and the feed that its callback
-// reads (engine/sample_feed.h).
+// reads (engine/audio_run.cpp).
 struct AudioRun;
 
 // Chip cycles of one player tick. Speed 0 (only a hand-edited project brings
@@ -192,11 +170,6 @@ struct SidPlayer {
 
   // Renders two seconds of the edited instrument into `preview`.
   void render_preview();
-
-  // Project files and export, implemented in src/project.
-  std::optional<ErrorText> save_project() const;
-  std::optional<ErrorText> load_project();
-  std::optional<ErrorText> export_asm();
 };
 
 // Attack/decay 0 and sustain 15/release 0 for all three voices.

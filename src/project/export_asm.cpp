@@ -1,9 +1,8 @@
-// SidPlayer::export_asm: the song as assembler data in "./ctk/<name>.asm".
+#include "project/export_asm.h"
 
 #include <iostream>
 #include <variant>
 
-#include "engine/sid_player.h"
 #include "project/export_encoding.h"
 #include "project/export_text.h"
 
@@ -17,15 +16,15 @@ std::optional<ErrorText> report(ErrorText error) {
 
 }  // namespace
 
-std::optional<ErrorText> SidPlayer::export_asm() {
+std::optional<ErrorText> export_asm(SidPlayer& player) {
   // Refusals come before playback stops or any instrument changes.
-  if (auto error = check_export(*this)) return report(*error);
-  auto encoded = encode_export(*this);
+  if (auto error = check_export(player)) return report(*error);
+  auto encoded = encode_export(player);
   if (auto* error = std::get_if<ErrorText>(&encoded)) return report(*error);
   const ExportEncoding& enc = std::get<ExportEncoding>(encoded);
 
-  const ExportText out = export_text(enc, tick_scale);
-  if (auto error = write_export_file(export_path(name), out.text)) return report(*error);
+  const ExportText out = export_text(enc, player.tick_scale);
+  if (auto error = write_export_file(export_path(player.name), out.text)) return report(*error);
   if (auto notice = export_split_notice(enc)) std::cout << *notice;
   std::cout << export_total_line(out.total) << std::flush;
   return std::nullopt;

@@ -14,6 +14,7 @@
 
 #include "engine/instrument.h"
 #include "engine/sid_player.h"
+#include "project/error_text.h"
 
 // Bytes of distinct chunk data one voice may hold, and bytes of one chunk.
 inline constexpr uint64_t EXPORT_BUFFER_SIZE = 65536;

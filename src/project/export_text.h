@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/sid_player.h"
+#include "project/error_text.h"
 #include "project/export_encoding.h"
 
 struct ExportText {

@@ -132,9 +132,9 @@ void apply_loaded_project(SidPlayer& player, LoadedProject&& project) {
   player.recompute_timing();
 }
 
-std::optional<ErrorText> SidPlayer::save_project() const {
-  if (auto error = check_project_name(name)) return error;
-  const std::string folder = project_folder(name);
+std::optional<ErrorText> save_project(const SidPlayer& player) {
+  if (auto error = check_project_name(player.name)) return error;
+  const std::string folder = project_folder(player.name);
   // Only the last level is created: without "./ctk" the save fails here.
   if (!something_at(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
     return "cannot create " + in_quotes(folder) + ": " + os_error_text(errno);
@@ -142,16 +142,16 @@ std::optional<ErrorText> SidPlayer::save_project() const {
   std::array<ProjectFile, 3> files = {ProjectFile{INSTRUMENTS_FILE, {}}, ProjectFile{TRACK_FILE, {}},
                                       ProjectFile{PROJECT_FILE, {}}};
   files[0].text.reserve(700'000);
-  write_json_instrument_bank(files[0].text, instruments);
+  write_json_instrument_bank(files[0].text, player.instruments);
   files[1].text.reserve(250'000);
-  write_json_track(files[1].text, track);
-  write_json_project_data(files[2].text, project_data_of(*this));
+  write_json_track(files[1].text, player.track);
+  write_json_project_data(files[2].text, project_data_of(player));
   return replace_files(folder, files);
 }
 
-std::optional<ErrorText> SidPlayer::load_project() {
-  if (auto error = check_project_name(name)) return error;
-  const std::string folder = project_folder(name);
+std::optional<ErrorText> load_project(SidPlayer& player) {
+  if (auto error = check_project_name(player.name)) return error;
+  const std::string folder = project_folder(player.name);
   if (!something_at(folder)) return std::nullopt;
   const auto path = [&](std::string_view file) { return folder + "/" + std::string(file); };
 
@@ -165,7 +165,7 @@ std::optional<ErrorText> SidPlayer::load_project() {
   if (auto error = check_project_data(std::get<ProjectData>(data_read), project_path)) return error;
 
   apply_loaded_project(
-      *this, LoadedProject{std::move(std::get<0>(instruments_read)), std::move(std::get<Track>(track_read)),
-                           std::move(std::get<ProjectData>(data_read))});
+      player, LoadedProject{std::move(std::get<0>(instruments_read)), std::move(std::get<Track>(track_read)),
+                            std::move(std::get<ProjectData>(data_read))});
   return std::nullopt;
 }

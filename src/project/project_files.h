@@ -1,8 +1,7 @@
 #pragma once
 // The project folder "./ctk/<name>/" and its three files: "instruments.json"
 // (the instrument bank), "track.json" (the song) and "project.json" (the
-// settings). SidPlayer::save_project and SidPlayer::load_project are built
-// from the pieces below.
+// settings): saving the player's project into it and loading it back.
 //
 // The save writes all three texts to temporary files in the folder and only
 // then renames each over its old file, so a failure while writing leaves the
@@ -17,11 +16,21 @@
 #include <vector>
 
 #include "engine/sid_player.h"
+#include "project/error_text.h"
 #include "project/project_json.h"
 
 inline constexpr std::string_view INSTRUMENTS_FILE = "instruments.json";
 inline constexpr std::string_view TRACK_FILE = "track.json";
 inline constexpr std::string_view PROJECT_FILE = "project.json";
+
+// Writes the player's instrument bank, song and settings into the folder of
+// its name, creating the folder but not "./ctk". Gives the error text.
+std::optional<ErrorText> save_project(const SidPlayer& player);
+// Reads the folder of the player's name into the player; nothing at all when
+// the folder does not exist. Gives the error text, the player unchanged.
+std::optional<ErrorText> load_project(SidPlayer& player);
+
+// The pieces the two are built from.
 
 // "./ctk/" followed by the name, unchanged.
 std::string project_folder(std::string_view name);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/sid_player.h"
+#include "project/error_text.h"
 
 // Nothing for a usable name (the empty name means "./ctk/" itself); otherwise
 // the error text. Refused: "/", "\", ":" or a NUL byte anywhere, "." and "..".

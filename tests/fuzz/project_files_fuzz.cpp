@@ -17,6 +17,7 @@
 #include "app/assets.h"
 #include "app/headless_gui.h"
 #include "engine/sid_player.h"
+#include "project/export_asm.h"
 #include "project/json_reader.h"
 #include "project/project_files.h"
 #include "project/project_json.h"
@@ -94,7 +95,7 @@ void export_one_pattern() {
   static ExportFolder folder;
   SidPlayer& p = fuzz_player();
   p.song_mode = false;
-  p.export_asm();
+  export_asm(p);
   std::error_code ec;
   std::filesystem::remove_all("ctk", ec);
 }

@@ -1,5 +1,5 @@
-// The whole export through SidPlayer::export_asm: the file, the console
-// lines, the player afterwards, and every refusal.
+// The whole export through export_asm: the file, the console lines, the
+// player afterwards, and every refusal.
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/sid_player.h"
+#include "project/export_asm.h"
 
 namespace export_test {
 
@@ -71,7 +72,7 @@ inline ExportRun run_export(SidPlayer& player) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   ExportRun run;
-  run.error = player.export_asm();
+  run.error = export_asm(player);
   run.err = testing::internal::GetCapturedStderr();
   run.out = testing::internal::GetCapturedStdout();
   return run;

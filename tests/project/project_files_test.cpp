@@ -155,7 +155,7 @@ class ProjectFiles : public ::testing::Test {
 
 TEST_F(ProjectFiles, SaveWritesTheDefaultFilesExactly) {
   auto p = make_player();
-  ASSERT_EQ(p->save_project(), std::nullopt);
+  ASSERT_EQ(save_project(*p), std::nullopt);
   EXPECT_EQ(fs::file_size("ctk/default/instruments.json"), 602401u);
   EXPECT_EQ(fs::file_size("ctk/default/track.json"), 203131u);
   EXPECT_EQ(read_file("ctk/default/project.json"),
@@ -168,7 +168,7 @@ TEST_F(ProjectFiles, SaveWritesTheDefaultFilesExactly) {
 TEST_F(ProjectFiles, SavedProjectLoadsBackEqual) {
   auto saved = make_player();
   make_unusual(*saved);
-  ASSERT_EQ(saved->save_project(), std::nullopt);
+  ASSERT_EQ(save_project(*saved), std::nullopt);
 
   for (bool spread : {false, true}) {
     SCOPED_TRACE(spread ? "spread out" : "as written");
@@ -181,7 +181,7 @@ TEST_F(ProjectFiles, SavedProjectLoadsBackEqual) {
     auto loaded = make_player();
     loaded->name = "song";
     loaded->current_pattern = 5;
-    ASSERT_EQ(loaded->load_project(), std::nullopt);
+    ASSERT_EQ(load_project(*loaded), std::nullopt);
     EXPECT_TRUE(state_of(*loaded) == state_of(*saved));
     EXPECT_TRUE(std::signbit(loaded->instruments[2][15].oscillators[9].phase_offset));
     EXPECT_EQ(loaded->current_pattern, 5u);  // not in the files: kept
@@ -193,7 +193,7 @@ TEST_F(ProjectFiles, LoadTakesTheStoredNameAndRecomputesTiming) {
   p->name = "folder";
   p->set_ticks_per_row(51.2);
   ASSERT_EQ(p->row_step, 1280u);
-  ASSERT_EQ(p->save_project(), std::nullopt);
+  ASSERT_EQ(save_project(*p), std::nullopt);
   // The settings as saved, under another stored name.
   std::string text;
   ProjectData data = project_data_of(*p);
@@ -203,7 +203,7 @@ TEST_F(ProjectFiles, LoadTakesTheStoredNameAndRecomputesTiming) {
 
   auto q = make_player();
   q->name = "folder";
-  ASSERT_EQ(q->load_project(), std::nullopt);
+  ASSERT_EQ(load_project(*q), std::nullopt);
   EXPECT_EQ(q->name, "other");
   EXPECT_EQ(q->ticks_per_row, 51.20000000000001);
   EXPECT_EQ(q->row_step, 1279u);
@@ -213,17 +213,17 @@ TEST_F(ProjectFiles, LoadOfAMissingFolderChangesNothing) {
   auto p = make_player();
   p->name = "nothing-here";
   const ProjectState before = state_of(*p);
-  EXPECT_EQ(p->load_project(), std::nullopt);
+  EXPECT_EQ(load_project(*p), std::nullopt);
   EXPECT_TRUE(state_of(*p) == before);
 }
 
 TEST_F(ProjectFiles, EmptyNameUsesCtkItself) {
   auto p = make_player();
   p->name = "";
-  ASSERT_EQ(p->save_project(), std::nullopt);
+  ASSERT_EQ(save_project(*p), std::nullopt);
   EXPECT_TRUE(fs::exists("ctk/instruments.json"));
   EXPECT_TRUE(fs::exists("ctk/project.json"));
-  EXPECT_EQ(p->load_project(), std::nullopt);
+  EXPECT_EQ(load_project(*p), std::nullopt);
 }
 
 // A failed load leaves everything as it was, whichever file fails and why.
@@ -259,13 +259,13 @@ TEST_F(ProjectFiles, FailedLoadLeavesThePlayerUnchanged) {
     auto other = make_player();
     make_unusual(*other);
     other->name = "p";
-    ASSERT_EQ(other->save_project(), std::nullopt);
+    ASSERT_EQ(save_project(*other), std::nullopt);
     write_file(fs::path("ctk/p") / c.file, c.text);
 
     auto p = make_player();
     p->name = "p";
     const ProjectState before = state_of(*p);
-    EXPECT_EQ(p->load_project(), c.error);
+    EXPECT_EQ(load_project(*p), c.error);
     EXPECT_TRUE(state_of(*p) == before);
   }
 }
@@ -275,10 +275,10 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
   auto p = make_player();
   p->name = "blocked";
   const ProjectState before = state_of(*p);
-  const auto saved = p->save_project();
+  const auto saved = save_project(*p);
   ASSERT_TRUE(saved.has_value());
   EXPECT_NE(saved->find("./ctk/blocked/instruments.json.tmp"), std::string::npos) << *saved;
-  EXPECT_EQ(p->load_project(), "cannot read \"./ctk/blocked/instruments.json\": Not a directory");
+  EXPECT_EQ(load_project(*p), "cannot read \"./ctk/blocked/instruments.json\": Not a directory");
   EXPECT_TRUE(state_of(*p) == before);
   EXPECT_EQ(read_file("ctk/blocked"), "x");
 }
@@ -286,7 +286,7 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
 TEST_F(ProjectFiles, SaveWithoutCtkFailsAndWritesNothing) {
   fs::remove("ctk");
   auto p = make_player();
-  EXPECT_EQ(p->save_project(), "cannot create \"./ctk/default\": No such file or directory");
+  EXPECT_EQ(save_project(*p), "cannot create \"./ctk/default\": No such file or directory");
   EXPECT_FALSE(fs::exists("ctk"));
 }
 
@@ -303,7 +303,7 @@ TEST_F(ProjectFiles, InterruptedSaveLeavesTheOldFiles) {
     SCOPED_TRACE(c.blocker);
     fs::remove_all("ctk/default");
     auto p = make_player();
-    ASSERT_EQ(p->save_project(), std::nullopt);
+    ASSERT_EQ(save_project(*p), std::nullopt);
     const std::string old_instruments = read_file("ctk/default/instruments.json");
     const std::string old_track = read_file("ctk/default/track.json");
     const std::string old_project = read_file("ctk/default/project.json");
@@ -315,7 +315,7 @@ TEST_F(ProjectFiles, InterruptedSaveLeavesTheOldFiles) {
     }
     make_unusual(*p);
     p->name = "default";
-    EXPECT_EQ(p->save_project(), c.error);
+    EXPECT_EQ(save_project(*p), c.error);
     EXPECT_EQ(read_file("ctk/default/instruments.json"), old_instruments);
     EXPECT_EQ(read_file("ctk/default/track.json"), old_track);
     EXPECT_EQ(read_file("ctk/default/project.json"), old_project);
@@ -329,13 +329,13 @@ TEST_F(ProjectFiles, RefusedNamesTouchNothing) {
     SCOPED_TRACE(name);
     auto p = make_player();
     p->name = name;
-    const auto saved = p->save_project();
+    const auto saved = save_project(*p);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->rfind("invalid project name ", 0), 0u) << *saved;
     EXPECT_TRUE(fs::is_empty("ctk"));
 
     const ProjectState before = state_of(*p);
-    EXPECT_EQ(p->load_project(), saved);
+    EXPECT_EQ(load_project(*p), saved);
     EXPECT_TRUE(state_of(*p) == before);
   }
 }
@@ -344,11 +344,11 @@ TEST_F(ProjectFiles, NonFiniteFloatsAreSavedButRefusedOnLoad) {
   auto p = make_player();
   p->instruments[0][0].vibrato[1] = std::numeric_limits<double>::quiet_NaN();
   p->instruments[0][0].oscillators[0].x = -std::numeric_limits<double>::infinity();
-  ASSERT_EQ(p->save_project(), std::nullopt);
+  ASSERT_EQ(save_project(*p), std::nullopt);
   const std::string text = read_file("ctk/default/instruments.json");
   EXPECT_NE(text.find(R"("vibrato":[0.0,null,0.0,0.0])"), std::string::npos);
   EXPECT_NE(text.find(R"("x":null)"), std::string::npos);
-  const auto loaded = p->load_project();
+  const auto loaded = load_project(*p);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_NE(loaded->find("invalid type: null, expected f64 at line 1 column 320"), std::string::npos)
       << *loaded;

@@ -11,6 +11,8 @@
 #include "app/gui/sections.h"
 #include "app/gui/widgets.h"
 #include "engine/saturate.h"
+#include "project/export_asm.h"
+#include "project/project_files.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void show_outcome(GuiState& gui, const std::optional<ErrorText>& error) {
 void load(GuiState& gui, SidPlayer& player) {
   std::string old_name = player.name;
   player.name = gui.project_name;
-  const std::optional<ErrorText> error = player.load_project();
+  const std::optional<ErrorText> error = load_project(player);
   if (error) {
     player.name = std::move(old_name);
     std::cerr << *error << std::endl;
@@ -39,7 +41,7 @@ void load(GuiState& gui, SidPlayer& player) {
 
 void save(GuiState& gui, SidPlayer& player) {
   player.name = gui.project_name;
-  const std::optional<ErrorText> error = player.save_project();
+  const std::optional<ErrorText> error = save_project(player);
   if (error) std::cerr << *error << std::endl;
   show_outcome(gui, error);
 }
@@ -91,7 +93,7 @@ void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   for (int n =
            button(ui, ids.export_button, {80, 20}, right_of(ids.save_button, 16), "EXPORT", rgb(239, 41, 41));
        n > 0; --n) {
-    show_outcome(gui, player.export_asm());
+    show_outcome(gui, export_asm(player));
   }
   if (auto v = number_dialer(ui, ids.quant_dialer, {60, 20}, right_of(ids.export_button, 16), "Q",
                              player.export_quantsize, 0, 255, 0)) {

@@ -1,3 +1,6 @@
+// SidPlayer::render_block: the sequencer and the playback chip, tick by
+// tick, into the next audio block.
+
 #include "engine/sid_player.h"
 #include "engine/song_cells.h"
 

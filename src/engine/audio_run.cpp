@@ -1,7 +1,13 @@
+// SidPlayer::start_audio and the running output it leaves in the player.
+
 #include "engine/sample_feed.h"
 
-// Kept apart from the feed, so that only programs and tests that open a real
-// stream need the platform's audio output.
+// The open stream and the feed that its callback reads.
+struct AudioRun {
+  SampleFeed feed;
+  SampleFormat format = SampleFormat::F32;
+  AudioStream stream;
+};
 
 namespace {
 
