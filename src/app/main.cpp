@@ -25,6 +25,7 @@
 #include "app/window_events.h"
 #include "engine/sample_feed.h"
 #include "engine/sid_player.h"
+#include "platform/sdl/audio_output_sdl.h"
 
 namespace {
 
@@ -81,8 +82,9 @@ int run(const Options& options) {
   load_font(ui, assets);
   GuiState gui;
   Renderer renderer(display);
-  SidPlayer player(options.sidmodel, options.resampling, options.filter, block_seconds(options));
-  player.start_audio();
+  const AudioOutput& audio = sdl_audio_output();
+  SidPlayer player(audio, options.sidmodel, options.resampling, options.filter, block_seconds(options));
+  player.start_audio(audio);
 
   DrawChanges changes;
   PassInput input;

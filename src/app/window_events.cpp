@@ -4,7 +4,7 @@
 
 #include "app/gui/key_codes.h"
 #include "app/sdl_keys.h"
-#include "engine/audio_output.h"
+#include "platform/sdl/audio_output_sdl.h"
 
 std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SDL_Event>& events) {
   std::vector<SDL_Event> out = std::move(taps.held_releases);
@@ -65,7 +65,7 @@ bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, ui
     }
     case SDL_AUDIODEVICEREMOVED:
       if (!e.adevice.iscapture && audio_stream != 0 && e.adevice.which == audio_stream) {
-        audio_report_stream_error(audio_stream);
+        sdl_audio_output().report_stream_error(audio_stream);
       }
       return false;
     default: return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The audio output as the sound engine sees it: device, formats and one output
-// stream. Declared here, implemented by a platform backend above the engine
-// (src/app/audio_output_sdl.cpp), so the engine itself never includes SDL.
+// stream. A platform backend (src/platform/sdl/) fills in an AudioOutput and
+// the program hands it to the player, so the engine never includes, calls or
+// links a platform's audio; tests hand in one of their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +34,6 @@ struct AudioDevice {
   std::string name;  // empty: the system's default output device
 };
 
-// The default output device, or none.
-std::optional<AudioDevice> audio_default_output_device();
-// The device's supported output formats, or the platform's error text.
-std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(const AudioDevice& device);
-
 // An open output stream, named by the platform's id (0: none).
 struct AudioStream {
   uint32_t id = 0;
@@ -48,18 +44,25 @@ struct AudioStream {
 // itself; must not block.
 using AudioFill = void (*)(void* user, uint8_t* buffer, int bytes);
 
-// Opens an output stream on `device` in exactly `format` (no conversion
-// allowed), bound to `fill` with `user`; it stays silent until played.
-// Gives the platform's error text on failure.
-std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevice& device,
-                                                                 const AudioFormat& format, AudioFill fill,
-                                                                 void* user);
-// Starts the stream's callbacks; the platform's error text on failure.
-std::optional<std::string> audio_play_stream(AudioStream stream);
-// Stops and closes the stream; returns only once no callback runs any more.
-void audio_close_stream(AudioStream stream);
-
-// Prints "an error occurred on stream <id>: <the platform's error text>" on
-// the error stream. For the platform's report that a stream's device failed
-// or went away; playback code carries on after it.
-void audio_report_stream_error(uint32_t stream_id);
+// One platform's audio output: a record of plain functions, one constant
+// record per backend.
+struct AudioOutput {
+  // The default output device, or none.
+  std::optional<AudioDevice> (*default_output_device)();
+  // The device's supported output formats, or the platform's error text.
+  std::variant<std::vector<SupportedFormat>, std::string> (*supported_formats)(const AudioDevice& device);
+  // Opens an output stream on `device` in exactly `format` (no conversion
+  // allowed), bound to `fill` with `user`; it stays silent until played.
+  // Gives the platform's error text on failure.
+  std::variant<AudioStream, std::string> (*build_output_stream)(const AudioDevice& device,
+                                                                const AudioFormat& format, AudioFill fill,
+                                                                void* user);
+  // Starts the stream's callbacks; the platform's error text on failure.
+  std::optional<std::string> (*play_stream)(AudioStream stream);
+  // Stops and closes the stream; returns only once no callback runs any more.
+  void (*close_stream)(AudioStream stream);
+  // Prints "an error occurred on stream <id>: <the platform's error text>" on
+  // the error stream. For the platform's report that a stream's device failed
+  // or went away; playback code carries on after it.
+  void (*report_stream_error)(uint32_t stream_id);
+};

@@ -6,6 +6,7 @@
 struct AudioRun {
   SampleFeed feed;
   SampleFormat format = SampleFormat::F32;
+  const AudioOutput* output = nullptr;
   AudioStream stream;
 };
 
@@ -22,20 +23,21 @@ void fill_from_feed(void* user, uint8_t* buffer, int bytes) {
 // Closes the stream first: that waits for a running callback, so the feed it
 // reads is released only afterwards.
 void close_audio_run(AudioRun* run) {
-  if (run->stream.id != 0) audio_close_stream(run->stream);
+  if (run->stream.id != 0) run->output->close_stream(run->stream);
   delete run;
 }
 
 }  // namespace
 
-void SidPlayer::start_audio() {
+void SidPlayer::start_audio(const AudioOutput& output) {
   std::unique_ptr<AudioRun, void (*)(AudioRun*)> run(new AudioRun{}, close_audio_run);
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(block_capacity, 0.0f), 0});
   block_writer = std::move(writer);
   run->feed = make_sample_feed(std::move(reader), render_request, channels);
   run->format = format.sample_format;
+  run->output = &output;
 
-  auto built = audio_build_output_stream(device, format, fill_from_feed, run.get());
+  auto built = output.build_output_stream(device, format, fill_from_feed, run.get());
   if (const std::string* error = std::get_if<std::string>(&built)) {
     throw StartupError("failed to build the output stream: " + *error);
   }
@@ -45,7 +47,7 @@ void SidPlayer::start_audio() {
   // runs, so it plays in full.
   render_next_block(*this);
 
-  if (std::optional<std::string> error = audio_play_stream(run->stream)) {
+  if (std::optional<std::string> error = output.play_stream(run->stream)) {
     throw StartupError("failed to start the output stream: " + *error);
   }
   audio_run = std::move(run);

@@ -2,10 +2,10 @@
 
 #include "engine/startup_error.h"
 
-AudioOutputChoice choose_default_output() {
-  std::optional<AudioDevice> device = audio_default_output_device();
+AudioOutputChoice choose_default_output(const AudioOutput& output) {
+  std::optional<AudioDevice> device = output.default_output_device();
   if (!device) throw StartupError("Failed to get default output device");
-  return choose_output(*device, audio_supported_formats(*device));
+  return choose_output(*device, output.supported_formats(*device));
 }
 
 AudioOutputChoice choose_output(const AudioDevice& device,

@@ -13,9 +13,9 @@ struct AudioOutputChoice {
   AudioFormat format;
 };
 
-// The default output device in its first supported format, at that format's
-// highest sample rate. Throws StartupError.
-AudioOutputChoice choose_default_output();
+// The output's default device in its first supported format, at that
+// format's highest sample rate. Throws StartupError.
+AudioOutputChoice choose_default_output(const AudioOutput& output);
 // The choice from a device's answer to the format query. Throws StartupError.
 AudioOutputChoice choose_output(const AudioDevice& device,
                                 const std::variant<std::vector<SupportedFormat>, std::string>& formats);

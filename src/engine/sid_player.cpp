@@ -38,8 +38,9 @@ uint64_t largest_tick_samples(uint32_t sample_rate) {
   return (cycles * sample_rate + PAL_CLOCK_HZ - 1) / PAL_CLOCK_HZ + 1;
 }
 
-SidPlayer::SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds)
-    : SidPlayer(choose_default_output(), sidmodel, resampling, filter, buffer_seconds) {}
+SidPlayer::SidPlayer(const AudioOutput& output, uint8_t sidmodel, uint8_t resampling, bool filter,
+                     double buffer_seconds)
+    : SidPlayer(choose_default_output(output), sidmodel, resampling, filter, buffer_seconds) {}
 
 SidPlayer::SidPlayer(const AudioOutputChoice& output, uint8_t sidmodel, uint8_t resampling, bool filter,
                      double buffer_seconds)

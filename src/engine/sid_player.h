@@ -111,13 +111,13 @@ struct SidPlayer {
 
   // Declared last, so it goes first: closing the stream waits for a running
   // callback, and only then are the feed and the blocks released. The deleter
-  // is set by start_audio, so a player that never starts audio does not need
-  // the platform's audio output.
+  // is set by start_audio, which alone knows the record.
   std::unique_ptr<AudioRun, void (*)(AudioRun*)> audio_run{nullptr, nullptr};
 
-  // Builds the player on the default output device, in its first supported
+  // Builds the player on the output's default device, in its first supported
   // format at that format's highest rate. Throws StartupError.
-  SidPlayer(uint8_t sidmodel, uint8_t resampling, bool filter, double buffer_seconds);
+  SidPlayer(const AudioOutput& output, uint8_t sidmodel, uint8_t resampling, bool filter,
+            double buffer_seconds);
   // The same with a device and format already chosen.
   SidPlayer(const AudioDevice& device, const AudioFormat& format, uint8_t sidmodel, uint8_t resampling,
             bool filter, double buffer_seconds);
@@ -129,8 +129,9 @@ struct SidPlayer {
   // Opens the output stream on `device` in exactly `format`, renders the first
   // block and stores its count in block_len, then starts playback. From then
   // on the platform's audio thread plays the published blocks and raises
-  // render_request at each block start. Throws StartupError.
-  void start_audio();
+  // render_request at each block start. The output must outlive the player.
+  // Throws StartupError.
+  void start_audio(const AudioOutput& output);
   // The platform's id of the running output stream; 0 before start_audio.
   uint32_t audio_stream_id() const;
 

@@ -15,6 +15,7 @@
 
 #include "engine/sample_feed.h"
 #include "engine/sid_player.h"
+#include "platform/sdl/audio_output_sdl.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ TEST(AudioDisk, SustainedNotePlaysOnEveryChannelWithoutGaps) {
 
   AudioFormat format;
   {
-    SidPlayer player(1, 0, true, 0.2);
+    SidPlayer player(sdl_audio_output(), 1, 0, true, 0.2);
     format = player.format;
     // A-4 (register 7492) in every step of voice 1: one note that never ends.
     for (int8_t& cell : player.track.sequences[0][0]) cell = 57;
     player.playing = true;
-    player.start_audio();
+    player.start_audio(sdl_audio_output());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
     while (std::chrono::steady_clock::now() < end) {
       serve_render_request(player);

@@ -1,6 +1,8 @@
 // The device query and output stream on SDL's dummy driver, which the test
 // script selects.
 
+#include "platform/sdl/audio_output_sdl.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,8 +15,8 @@
 namespace {
 
 TEST(AudioOutputSdl, DefaultDeviceGivesOneFloatFormat) {
-  ASSERT_TRUE(audio_default_output_device().has_value());
-  auto formats = audio_supported_formats(AudioDevice{});
+  ASSERT_TRUE(sdl_audio_output().default_output_device().has_value());
+  auto formats = sdl_audio_output().supported_formats(AudioDevice{});
   ASSERT_TRUE(std::holds_alternative<std::vector<SupportedFormat>>(formats));
   const auto& list = std::get<std::vector<SupportedFormat>>(formats);
   ASSERT_EQ(list.size(), 1u);
@@ -24,8 +26,9 @@ TEST(AudioOutputSdl, DefaultDeviceGivesOneFloatFormat) {
 }
 
 TEST(AudioOutputSdl, PlayerOnTheDefaultDevice) {
-  SidPlayer player(1, 0, true, 0.2);
-  const auto formats = std::get<std::vector<SupportedFormat>>(audio_supported_formats(AudioDevice{}));
+  SidPlayer player(sdl_audio_output(), 1, 0, true, 0.2);
+  const auto formats =
+      std::get<std::vector<SupportedFormat>>(sdl_audio_output().supported_formats(AudioDevice{}));
   EXPECT_EQ(player.sample_rate, formats[0].max_sample_rate);
   EXPECT_EQ(player.format.channels, formats[0].channels);
   EXPECT_EQ(player.channels, formats[0].channels);
@@ -47,7 +50,7 @@ TEST(AudioOutputSdl, StartupFailuresStopWithTheirMessage) {
           setenv("SDL_AUDIODRIVER", c.driver, 1);
           setenv("SDL_DISKAUDIOFILE", c.disk_file, 1);
           try {
-            SidPlayer player(1, 0, true, 0.2);
+            SidPlayer player(sdl_audio_output(), 1, 0, true, 0.2);
           } catch (const StartupError& e) {
             std::cerr << e.what() << '\n';
             std::exit(1);
@@ -62,7 +65,7 @@ TEST(AudioOutputSdl, StartupFailuresStopWithTheirMessage) {
 TEST(AudioOutputSdl, StartAudioPlaysTheFirstBlockAndShutsDownCleanly) {
   for (const SampleFormat format : {SampleFormat::F32, SampleFormat::I16, SampleFormat::U16}) {
     SidPlayer player(AudioDevice{}, AudioFormat{44100, 2, format}, 1, 0, true, 0.2);
-    player.start_audio();
+    player.start_audio(sdl_audio_output());
     EXPECT_NE(player.audio_stream_id(), 0u);
     EXPECT_GE(player.block_len->load(), 8820);
     // The dummy driver pulls buffers in real time: within a few, a block
@@ -76,7 +79,7 @@ TEST(AudioOutputSdl, StartAudioPlaysTheFirstBlockAndShutsDownCleanly) {
 TEST(AudioOutputSdl, StreamThatCannotOpenStopsStartUp) {
   SidPlayer player(AudioDevice{"no such device"}, AudioFormat{44100, 2, SampleFormat::F32}, 1, 0, true, 0.2);
   try {
-    player.start_audio();
+    player.start_audio(sdl_audio_output());
     FAIL() << "the stream opened";
   } catch (const StartupError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("failed to build the output stream: ", 0), 0u) << e.what();
@@ -87,7 +90,7 @@ TEST(AudioOutputSdl, StreamThatCannotOpenStopsStartUp) {
 TEST(AudioOutputSdl, StreamErrorLine) {
   SDL_SetError("device unplugged");
   testing::internal::CaptureStderr();
-  audio_report_stream_error(3);
+  sdl_audio_output().report_stream_error(3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "an error occurred on stream 3: device unplugged\n");
 }
 

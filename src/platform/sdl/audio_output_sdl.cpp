@@ -1,11 +1,8 @@
-// The audio output on SDL2's audio subsystem. SDL runs each stream's
-// callback on a thread of its own.
+#include "platform/sdl/audio_output_sdl.h"
 
 #include <SDL.h>
 
 #include <iostream>
-
-#include "engine/audio_output.h"
 
 namespace {
 
@@ -45,16 +42,14 @@ bool init_audio() { return SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_
 // Frames per device buffer: about 21 ms at 48 kHz, well below a block.
 constexpr Uint16 BUFFER_FRAMES = 1024;
 
-}  // namespace
-
-std::optional<AudioDevice> audio_default_output_device() {
+std::optional<AudioDevice> default_output_device() {
   if (!init_audio()) return std::nullopt;
   // -1 means the driver cannot list its devices; its default may still open.
   if (SDL_GetNumAudioDevices(0) == 0) return std::nullopt;
   return AudioDevice{};
 }
 
-std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(const AudioDevice& device) {
+std::variant<std::vector<SupportedFormat>, std::string> supported_formats(const AudioDevice& device) {
   if (!init_audio()) return std::string(SDL_GetError());
   // SDL cannot list a device's formats: open it once with float samples,
   // letting it change the rate and the channel count, and read what it gives.
@@ -77,9 +72,9 @@ std::variant<std::vector<SupportedFormat>, std::string> audio_supported_formats(
   return formats;
 }
 
-std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevice& device,
-                                                                 const AudioFormat& format, AudioFill fill,
-                                                                 void* user) {
+std::variant<AudioStream, std::string> build_output_stream(const AudioDevice& device,
+                                                           const AudioFormat& format, AudioFill fill,
+                                                           void* user) {
   if (!init_audio()) return std::string(SDL_GetError());
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format.sample_rate);
@@ -95,14 +90,28 @@ std::variant<AudioStream, std::string> audio_build_output_stream(const AudioDevi
   return AudioStream{id};
 }
 
-std::optional<std::string> audio_play_stream(AudioStream stream) {
+std::optional<std::string> play_stream(AudioStream stream) {
   SDL_PauseAudioDevice(stream.id, 0);
   if (SDL_GetAudioDeviceStatus(stream.id) != SDL_AUDIO_PLAYING) return std::string(SDL_GetError());
   return std::nullopt;
 }
 
-void audio_close_stream(AudioStream stream) { SDL_CloseAudioDevice(stream.id); }
+void close_stream(AudioStream stream) { SDL_CloseAudioDevice(stream.id); }
 
-void audio_report_stream_error(uint32_t stream_id) {
+void report_stream_error(uint32_t stream_id) {
   std::cerr << "an error occurred on stream " << stream_id << ": " << SDL_GetError() << '\n';
+}
+
+}  // namespace
+
+const AudioOutput& sdl_audio_output() {
+  static constexpr AudioOutput output{
+      .default_output_device = default_output_device,
+      .supported_formats = supported_formats,
+      .build_output_stream = build_output_stream,
+      .play_stream = play_stream,
+      .close_stream = close_stream,
+      .report_stream_error = report_stream_error,
+  };
+  return output;
 }
