@@ -164,7 +164,7 @@ void BM_BareInstrumentTicks(benchmark::State& state) {
         const Sequence& cells = p.track.patches[v][p.track.patch_patterns[pos][v]];
         double acc = 0.0;
         for (uint32_t j = 0; j < ticks; ++j) {
-          const uint32_t row = (saturating_cast<uint32_t>(acc) >> 16) & 63;
+          const uint32_t row = row_of(saturating_cast<uint32_t>(acc));
           if (cells[row] >= 0 && cells[row] != patch) {
             p.instruments[v][patch].reset();
             patch = cells[row];

@@ -13,8 +13,6 @@ constexpr int DECAY = 1;
 constexpr int SUSTAIN = 2;
 constexpr int RELEASE = 3;
 
-constexpr int LAST_NOTE = 95;
-
 // Hand-edited projects can hold rates above 15 and slots above 3: clamp
 // wherever they index a table or fill a register nibble.
 uint8_t rate_index(uint8_t rate) { return std::min<uint8_t>(rate, 15); }

@@ -38,7 +38,7 @@ void SidPlayer::render_preview() {
   size_t n = 0;
   while (n < preview.size()) {
     // The test note sounds for the first row of every 64.
-    const int8_t note = ((acc >> 16) & 63) == 0 ? test_note_of(*this) : int8_t{-1};
+    const int8_t note = row_of(acc) == 0 ? test_note_of(*this) : int8_t{-1};
     if (Instrument* instrument = edited_instrument(*this)) {
       instrument->tick(t, 0, note, preview_sid, player_speed, false);
     }

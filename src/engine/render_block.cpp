@@ -9,7 +9,7 @@ namespace {
 // Advances the song by one tick: instrument changes, the three voices'
 // instrument ticks, the row position and the wrap at the pattern's end.
 void sequencer_step(SidPlayer& p) {
-  const uint32_t row = (p.row_pos >> 16) & 63;
+  const uint32_t row = row_of(p.row_pos);
   const uint32_t position = p.current_pattern;
   for (uint8_t c = 0; c < 3; ++c) {
     const int8_t note = cell_value(note_cell(p.track, position, c, row));
@@ -26,7 +26,7 @@ void sequencer_step(SidPlayer& p) {
   }
   ++p.tick;
   p.row_pos += static_cast<uint32_t>(p.tick_scale) * p.row_step;
-  if (((p.row_pos >> 16) & 63) < row) {
+  if (row_of(p.row_pos) < row) {
     if (p.song_mode) {
       ++p.current_pattern;
       if (p.current_pattern > p.end_pattern) {

@@ -85,11 +85,20 @@ void SidPlayer::setup_preview_chip() {
   clear_envelopes(preview_sid);
 }
 
+namespace {
+
+constexpr uint8_t MODE_VOLUME_REGISTER = 24;
+
+// Register 24: the filter type and volume 15.
+uint8_t mode_and_volume(const SidPlayer& p) { return static_cast<uint8_t>((p.filter_mode << 4) | 15); }
+
+}  // namespace
+
 void SidPlayer::write_filter() {
   sid_write(sid, 21, static_cast<uint8_t>(filter_cutoff & 7));
   sid_write(sid, 22, static_cast<uint8_t>(filter_cutoff >> 3));
   sid_write(sid, 23, static_cast<uint8_t>((filter_resonance << 4) | filter_routing));
-  sid_write(sid, 24, static_cast<uint8_t>((filter_mode << 4) | 15));
+  sid_write(sid, MODE_VOLUME_REGISTER, mode_and_volume(*this));
 }
 
 void clear_envelopes(Sid& chip) {
@@ -102,8 +111,17 @@ void clear_envelopes(Sid& chip) {
 void SidPlayer::stop() {
   if (playing) {
     playing = false;
-    sid_write(sid, 24, 0);
+    sid_write(sid, MODE_VOLUME_REGISTER, 0);
   }
+}
+
+void SidPlayer::toggle_playing() {
+  if (playing) {
+    stop();
+    return;
+  }
+  playing = true;
+  sid_write(sid, MODE_VOLUME_REGISTER, mode_and_volume(*this));
 }
 
 void SidPlayer::reset() {

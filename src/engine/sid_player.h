@@ -144,6 +144,9 @@ struct SidPlayer {
   // Stops the sequencer; a playing chip is silenced (register 24 = 0) until
   // the next tick's filter writes.
   void stop();
+  // Starts the sequencer, or stops it as stop() does. A start sets the filter
+  // type and volume 15 (register 24) at once, before the next tick's writes.
+  void toggle_playing();
   // Stops and resets playback, the playback chip and every instrument.
   void reset();
   // Ends every instrument's note and restarts its oscillators.

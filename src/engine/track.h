@@ -16,6 +16,9 @@ inline constexpr int SONG_POSITIONS = 64;
 inline constexpr int SEQUENCES_PER_CHANNEL = 32;
 inline constexpr int SEQUENCE_LENGTH = 64;
 
+// The row within a sequence of a 16.16 fixed-point row position.
+inline uint32_t row_of(uint32_t position) { return (position >> 16) & (SEQUENCE_LENGTH - 1); }
+
 struct Track {
   std::vector<SongPosition> patterns;        // note sequence per position and channel
   std::vector<SongPosition> patch_patterns;  // instrument sequence per position and channel

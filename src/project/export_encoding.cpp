@@ -208,7 +208,7 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
       const Sequence& cells = track.patches[v][static_cast<size_t>(track.patch_patterns[p][v])];
       double acc = 0.0;
       for (uint32_t j = 0; j < ticks; ++j) {
-        const uint32_t row = (saturating_cast<uint32_t>(acc) >> 16) & 63;
+        const uint32_t row = row_of(saturating_cast<uint32_t>(acc));
         const int8_t cell = cells[row];
         if (cell >= 0 && cell != patch) {
           if (patch >= 0) bank[static_cast<size_t>(patch)].reset();

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "project/project_name.h"
 #include "project/write_all.h"
 
 namespace {
@@ -81,11 +82,11 @@ ExportText export_text(const ExportEncoding& enc, uint8_t tick_scale) {
   return result;
 }
 
-std::string export_path(std::string_view name) { return "./ctk/" + std::string(name) + ".asm"; }
+std::string export_path(std::string_view name) { return ctk_path(std::string(name) + ".asm"); }
 
 std::optional<ErrorText> write_export_file(const std::string& path, std::string_view text) {
   // A missing folder shows up as the failure to create the file.
-  ::mkdir("./ctk", 0777);
+  ::mkdir(CTK_FOLDER, 0777);
 
   // A short name of our own, so that a long project name cannot make it fail
   // where the real name would fit; exclusive, so two exports never share it.
@@ -93,7 +94,7 @@ std::optional<ErrorText> write_export_file(const std::string& path, std::string_
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = "./ctk/.export-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    temp = ctk_path(".export-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -91,7 +91,7 @@ std::optional<ErrorText> replace_files(const std::string& folder, const std::arr
 
 }  // namespace
 
-std::string project_folder(std::string_view name) { return "./ctk/" + std::string(name); }
+std::string project_folder(std::string_view name) { return ctk_path(name); }
 
 ProjectData project_data_of(const SidPlayer& p) {
   return ProjectData{p.name,          p.player_speed, p.bpm, p.tick_scale, p.export_quantsize,

@@ -1,6 +1,6 @@
 #include "project/project_name.h"
 
-#include <string>
+std::string ctk_path(std::string_view entry) { return std::string(CTK_FOLDER) + "/" + std::string(entry); }
 
 std::optional<ErrorText> check_project_name(std::string_view name) {
   const bool bad_char = name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos;

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Renders the preview when the countdown runs out: ten passes after the last
-// edit that changed what it plays, so a run of edits renders it once.
+// Renders the preview when the countdown that GuiState::request_preview set
+// runs out.
 void count_down_preview(GuiState& gui, SidPlayer& player) {
   if (gui.preview_countdown == 0) return;
   --gui.preview_countdown;

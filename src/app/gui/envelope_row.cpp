@@ -16,7 +16,7 @@ void envelope_dialer(Ui& ui, WidgetId id, Size size, const Place& place, const c
                      double max, GuiState& gui) {
   if (auto v = widget::number_dialer(ui, id, size, place, label, field, 0, max, 0)) {
     field = saturating_cast<T>(*v);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }
 

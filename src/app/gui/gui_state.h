@@ -11,6 +11,10 @@
 #include "app/gui/key_codes.h"
 #include "engine/instrument.h"
 
+// GUI passes from the last edit that changes what the preview plays to its
+// rendering, so that a run of edits renders it once.
+inline constexpr uint8_t PREVIEW_DELAY_PASSES = 10;
+
 struct GuiState {
   std::string project_name = "default";
   Instrument instrument_clipboard;  // a whole instrument, play state included
@@ -25,7 +29,11 @@ struct GuiState {
   uint32_t last_key = KEY_NONE;
   uint8_t key_countdown = 0;  // non-zero while a key press waits to be handled
   bool shift_held = false;    // left Shift
-  uint8_t preview_countdown = 10;
+  uint8_t preview_countdown = PREVIEW_DELAY_PASSES;  // 0: nothing to render
   // The error of the last LOAD, SAVE or EXPORT, shown until the next of them.
   std::string status_text;
+
+  // After an edit that changes what the preview plays: render it again once
+  // the edits settle (build_gui counts the passes down).
+  void request_preview() { preview_countdown = PREVIEW_DELAY_PASSES; }
 };

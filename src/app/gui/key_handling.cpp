@@ -7,7 +7,6 @@
 
 #include "app/gui/key_codes.h"
 #include "app/gui/sections.h"
-#include "sid/sid.h"
 
 namespace {
 
@@ -23,20 +22,9 @@ constexpr PianoKeyTable QWERTZ_PIANO_KEYS = {
     key_letter('T'), key_letter('G'), key_letter('Z'), key_letter('H'), key_letter('U'), key_letter('J'),
     key_letter('K'), key_letter('O'), key_letter('L'), key_letter('P')};
 
-constexpr int HIGHEST_NOTE = 95;
-constexpr uint8_t VOLUME_REGISTER = 24;
-
 void set_test_note(GuiState& gui, SidPlayer& player, int note) {
   player.test_note[player.selected_channel] = static_cast<int8_t>(note);
-  gui.preview_countdown = 10;
-}
-
-// Register 24 until the next tick's filter writes: silent when stopping,
-// the filter type and full volume when starting.
-void start_or_stop(SidPlayer& player) {
-  player.playing = !player.playing;
-  const uint8_t value = player.playing ? static_cast<uint8_t>((player.filter_mode << 4) | 15) : 0;
-  sid_write(player.sid, VOLUME_REGISTER, value);
+  gui.request_preview();
 }
 
 }  // namespace
@@ -46,7 +34,7 @@ void key_handling(Ui&, Ids&, GuiState& gui, SidPlayer& player) {
   if (--gui.key_countdown != 0) return;
 
   const uint32_t k = gui.last_key;
-  if (k == KEY_SPACE) start_or_stop(player);
+  if (k == KEY_SPACE) player.toggle_playing();
   if (k == KEY_RETURN) player.row_pos = 0;
 
   const PianoKeyTable* table = gui.keyboard_layout == 1   ? &QWERTY_PIANO_KEYS
@@ -58,13 +46,13 @@ void key_handling(Ui&, Ids&, GuiState& gui, SidPlayer& player) {
   for (int i = 0; i < 16; ++i) {
     if (k == KEY_NONE || k != (*table)[i]) continue;
     const int note = gui.octave[v] * 12 + i;
-    if (note <= HIGHEST_NOTE) set_test_note(gui, player, note);
+    if (note <= LAST_NOTE) set_test_note(gui, player, note);
   }
 
   for (int d = 1; d <= 8; ++d) {
     if (k != key_digit(d)) continue;
     gui.octave[v] = static_cast<uint8_t>(d - 1);
     const int note = 12 * (d - 1) + player.test_note[v] % 12;
-    if (note <= HIGHEST_NOTE) set_test_note(gui, player, note);
+    if (note <= LAST_NOTE) set_test_note(gui, player, note);
   }
 }

@@ -11,11 +11,8 @@ using namespace widget;
 
 namespace {
 
-constexpr Color HIGHLIGHT_WHITE = rgb(114, 159, 207);
-constexpr Color HIGHLIGHT_BLACK = rgb(52, 101, 164);
-constexpr Color WHITE = rgb(255, 255, 255);
-constexpr Color GREY = rgb(211, 215, 207);
-constexpr Color BLACK = rgb(0, 0, 0);
+constexpr Color HIGHLIGHT_WHITE = palette::LIGHT_BLUE;
+constexpr Color HIGHLIGHT_BLACK = palette::BLUE;
 
 constexpr int OCTAVES = 8;
 constexpr int KEYS_PER_OCTAVE = 12;
@@ -60,11 +57,11 @@ uint8_t layout_of_item(size_t item) {
 Color key_colour(const GuiState& gui, const SidPlayer& player, int octave, const PianoKey& key) {
   const uint16_t v = player.selected_channel;
   const int note = KEYS_PER_OCTAVE * octave + key.semitone;
-  if (key.black) return note == player.test_note[v] ? HIGHLIGHT_BLACK : BLACK;
+  if (key.black) return note == player.test_note[v] ? HIGHLIGHT_BLACK : palette::BLACK;
   if (note == player.test_note[v]) return HIGHLIGHT_WHITE;
   const int keyboard_octave = gui.octave[v];
   const bool reached = octave == keyboard_octave || (octave == keyboard_octave + 1 && key.semitone <= 3);
-  return gui.keyboard_layout == 0 || reached ? WHITE : GREY;
+  return gui.keyboard_layout == 0 || reached ? palette::WHITE : palette::PALE_GREY;
 }
 
 }  // namespace
@@ -74,7 +71,7 @@ void keyboard_panel(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
                               at(x_right_of(ids.note_text, 40), y_below(ids.voice_bars[2], 8)), LAYOUT_NAMES,
                               gui.keyboard_layout)) {
     gui.keyboard_layout = layout_of_item(*k);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 
   ids.piano_keys.resize(OCTAVES * KEYS_PER_OCTAVE, ui.id_generator);
@@ -89,7 +86,7 @@ void keyboard_panel(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
         const uint16_t v = player.selected_channel;
         player.test_note[v] = static_cast<int8_t>(KEYS_PER_OCTAVE * o + key.semitone);
         gui.octave[v] = static_cast<uint8_t>(o);
-        gui.preview_countdown = 10;
+        gui.request_preview();
       }
     }
   }

@@ -32,22 +32,22 @@ void oscillator_editor(Ui& ui, const OscEditorIds& ids, const Place& first, Osci
   if (auto item =
           drop_down_list(ui, ids.wave_list, {40, 20}, first, WAVE_NAMES, static_cast<size_t>(osc.waveform))) {
     osc.waveform = static_cast<Waveform>(*item);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto v = number_dialer(ui, ids.freq_dialer, {100, 20}, right_of(ids.wave_list, 16), "f", osc.frequency,
                              0, top, 3)) {
     osc.frequency = *v;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto v = number_dialer(ui, ids.ticks_dialer, {60, 20}, right_of(ids.freq_dialer, 16), "t",
                              ticks_per_period(osc.frequency, player_speed), 1, top, 0)) {
     osc.frequency = frequency_for_ticks(*v, player_speed);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   // The slider runs the other way: moving it right lowers the ratio.
   if (auto v = slider(ui, ids.ratio_slider, {100, 20}, right_of(ids.ticks_dialer, 16),
                       two_decimals("r: ", osc.ratio), 1 - osc.ratio, 0, 1)) {
     osc.ratio = 1 - *v;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

@@ -16,7 +16,7 @@ void osc_map_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
     // A slot above 3 (hand-edited file) shows no item.
     if (auto item = drop_down_list(ui, ids.osc_map_lists[k], {40, 20}, place, SLOT_NAMES, inst.osc_map[k])) {
       inst.osc_map[k] = static_cast<uint8_t>(*item);
-      gui.preview_countdown = 10;
+      gui.request_preview();
     }
   }
 }

@@ -9,15 +9,15 @@ void patch_clipboard_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   using namespace widget;
   Instrument stand_in;
   Instrument& inst = edited_instrument(player, stand_in);
-  for (int n = button(ui, ids.patch_copy_button, {50, 20}, right_of(ids.hold_dialer, 32), "COPY",
-                      rgb(52, 101, 164));
+  for (int n =
+           button(ui, ids.patch_copy_button, {50, 20}, right_of(ids.hold_dialer, 32), "COPY", palette::BLUE);
        n > 0; --n) {
     gui.instrument_clipboard = inst;
   }
   for (int n = button(ui, ids.patch_paste_button, {50, 20}, right_of(ids.patch_copy_button, 16), "PASTE",
-                      rgb(204, 0, 0));
+                      palette::DARK_RED);
        n > 0; --n) {
     inst = gui.instrument_clipboard;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

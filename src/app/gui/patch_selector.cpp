@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr Color SELECTED = rgb(114, 159, 207);
-constexpr Color UNSELECTED = rgb(186, 189, 182);
+constexpr Color SELECTED = palette::LIGHT_BLUE;
+constexpr Color UNSELECTED = palette::LIGHT_GREY;
 constexpr Color SCOPE_GRID = {0.1f, 0.12f, 0.15f, 1.0f};
 
 }  // namespace
@@ -23,7 +23,7 @@ void patch_selector(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
                         at(x_inner(80 + column_offset(i)), y_below(ids.top_anchor, 18)), "", colour);
          n > 0; --n) {
       player.selected_patch[ch] = static_cast<uint8_t>(i);
-      gui.preview_countdown = 10;
+      gui.request_preview();
     }
   }
 

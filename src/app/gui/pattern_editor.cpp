@@ -14,13 +14,6 @@ using namespace widget;
 
 namespace {
 
-constexpr Color BLUE = rgb(52, 101, 164);
-constexpr Color DARK_RED = rgb(204, 0, 0);
-constexpr Color LIGHT_BLUE = rgb(114, 159, 207);
-constexpr Color GREY = rgb(186, 189, 182);
-constexpr Color YELLOW = rgb(237, 212, 0);
-constexpr Color BACKGROUND = rgb(46, 52, 54);
-
 constexpr int VOICES = 3;
 constexpr uint32_t POSITIONS = 64;
 constexpr uint32_t STEPS = 64;
@@ -34,7 +27,7 @@ struct VoiceSelection {
   uint16_t at_start;  // the selected voice when the voice blocks begin
   void select(uint16_t v, GuiState& gui, SidPlayer& player) const {
     player.selected_channel = v;
-    if (v != at_start) gui.preview_countdown = 10;
+    if (v != at_start) gui.request_preview();
   }
 };
 
@@ -88,7 +81,7 @@ void song_range_box(Ui& ui, const Ids& ids, const SidPlayer& player) {
   if (start > LAST_POSITION) return;
   const uint32_t end = std::clamp(player.end_pattern, start, LAST_POSITION);
   bordered_rectangle(ui, ids.song_range_box, {24 + column_offset(end) - column_offset(start), 28},
-                     at(x_inner(78 + column_offset(start)), y_below(ids.tempo_anchor, 14)), YELLOW);
+                     at(x_inner(78 + column_offset(start)), y_below(ids.tempo_anchor, 14)), palette::YELLOW);
 }
 
 void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const VoiceSelection& selection,
@@ -96,12 +89,12 @@ void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const Voice
   const double block_y = 72.0 * v;
   for (int n = button(ui, ids.voice_bars[v], {1632, 68},
                       at(x_inner(-30), y_below(ids.tempo_anchor, 78 + block_y)), "",
-                      v == player.selected_channel ? LIGHT_BLUE : BACKGROUND);
+                      v == player.selected_channel ? palette::LIGHT_BLUE : palette::CHARCOAL);
        n > 0; --n) {
     selection.select(v, gui, player);
   }
 
-  const uint32_t marked = (player.row_pos >> 16) & 63;
+  const uint32_t marked = row_of(player.row_pos);
   for (RowKind kind : {RowKind::Notes, RowKind::Instruments}) {
     const uint32_t p = kind == RowKind::Notes ? 0 : 1;
     const uint32_t r = 2u * v + p;
@@ -147,15 +140,15 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   for (uint32_t i = 0; i < POSITIONS; ++i) {
     for (int n = button(ui, ids.position_buttons[i], {20, 20},
                         at(x_inner(80 + column_offset(i)), y_below(ids.tempo_anchor, 18)), "",
-                        i == player.current_pattern ? LIGHT_BLUE : GREY);
+                        i == player.current_pattern ? palette::LIGHT_BLUE : palette::LIGHT_GREY);
          n > 0; --n) {
       player.current_pattern = i;
     }
   }
 
   const uint16_t v = player.selected_channel;
-  for (int n =
-           button(ui, ids.pattern_copy_button, {50, 20}, below(ids.position_buttons[0], 14), "COPY", BLUE);
+  for (int n = button(ui, ids.pattern_copy_button, {50, 20}, below(ids.position_buttons[0], 14), "COPY",
+                      palette::BLUE);
        n > 0; --n) {
     for (uint32_t step = 0; step < STEPS; ++step) {
       gui.note_row_clipboard[step] = player.get_note(v, step);
@@ -163,7 +156,7 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
     }
   }
   for (int n = button(ui, ids.pattern_paste_button, {50, 20}, right_of(ids.pattern_copy_button, 16), "PASTE",
-                      DARK_RED);
+                      palette::DARK_RED);
        n > 0; --n) {
     for (uint32_t step = 0; step < STEPS; ++step) {
       player.set_note(v, step, gui.note_row_clipboard[step]);
@@ -179,7 +172,7 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   const VoiceSelection selection{player.selected_channel};
   for (uint16_t voice = 0; voice < VOICES; ++voice) voice_block(ui, ids, gui, player, selection, voice);
 
-  const int t = std::clamp<int>(player.test_note[player.selected_channel], 0, 95);
+  const int t = std::clamp<int>(player.test_note[player.selected_channel], 0, LAST_NOTE);
   text(ui, ids.note_text, at(x_inner(0), y_below(ids.voice_bars[2], 16)),
        "Note: " + std::string(NOTE_NAMES[t % 12]) + std::string(OCTAVE_NAMES[t / 12]), 12);
 }

@@ -51,32 +51,32 @@ void pitch_osc_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   if (auto i = drop_down_list(ui, ids.mode_a_list, {41, 20}, right_of(ids.pitch_ratio_slider, 32), MODE_NAMES,
                               static_cast<size_t>(inst.mode_a[s]))) {
     inst.mode_a[s] = static_cast<NoteMode>(*i);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto n = drop_down_list(ui, ids.note_a_list, {30, 20}, right_of(ids.mode_a_list, 8), NOTE_NAMES_PADDED,
                               item(inst.base_a[s] % 12))) {
     inst.base_a[s] = note_a_with_note(inst.base_a[s], *n);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto o = drop_down_list(ui, ids.octave_a_list, {20, 20}, right_of(ids.note_a_list, 0), OCTAVE_NAMES,
                               item(inst.base_a[s] / 12))) {
     inst.base_a[s] = note_a_with_octave(inst.base_a[s], *o);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto i = drop_down_list(ui, ids.mode_b_list, {41, 20}, right_of(ids.octave_a_list, 16), MODE_NAMES,
                               static_cast<size_t>(inst.mode_b[s]))) {
     inst.mode_b[s] = static_cast<NoteMode>(*i);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   // 34 px wide, not 30.
   if (auto n = drop_down_list(ui, ids.note_b_list, {34, 20}, right_of(ids.mode_b_list, 8), NOTE_NAMES_PADDED,
                               item(inst.base_b[s] % 12))) {
     inst.base_b[s] = note_b_with_note(inst.base_b[s], *n);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto o = drop_down_list(ui, ids.octave_b_list, {20, 20}, right_of(ids.note_b_list, 0), OCTAVE_NAMES,
                               item(inst.base_b[s] / 12))) {
     inst.base_b[s] = note_b_with_octave(inst.base_b[s], *o);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

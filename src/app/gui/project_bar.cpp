@@ -34,7 +34,7 @@ void load(GuiState& gui, SidPlayer& player) {
     player.name = std::move(old_name);
     std::cerr << *error << std::endl;
   } else {
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   show_outcome(gui, error);
 }
@@ -73,25 +73,25 @@ std::string fit(const Ui& ui, const std::string& text, double width) {
 void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   using namespace widget;
   text(ui, ids.top_anchor, at_inner_top_left(), "", 24);
-  bordered_rectangle(ui, ids.name_frame, {200, 20}, right_of(ids.top_anchor, 0), rgb(85, 87, 83));
+  bordered_rectangle(ui, ids.name_frame, {200, 20}, right_of(ids.top_anchor, 0), palette::DARK_GREY);
   if (auto edited = text_box(ui, ids.name_box, {180, 20}, right_of(ids.top_anchor, 10), gui.project_name,
-                             rgb(211, 215, 207))) {
+                             palette::PALE_GREY)) {
     gui.project_name = std::move(*edited);
     // The key went into the name: it plays no note and moves no transport.
     gui.key_countdown = 0;
   }
-  for (int n = button(ui, ids.load_button, {80, 20}, right_of(ids.name_box, 64), "LOAD", rgb(52, 101, 164));
+  for (int n = button(ui, ids.load_button, {80, 20}, right_of(ids.name_box, 64), "LOAD", palette::BLUE);
        n > 0; --n) {
     load(gui, player);
   }
-  for (int n = button(ui, ids.save_button, {80, 20}, right_of(ids.load_button, 16), "SAVE", rgb(204, 0, 0));
+  for (int n =
+           button(ui, ids.save_button, {80, 20}, right_of(ids.load_button, 16), "SAVE", palette::DARK_RED);
        n > 0; --n) {
     save(gui, player);
   }
   // The export is named after the last LOAD or SAVE, not after the box; it
   // reports its own errors on the console.
-  for (int n =
-           button(ui, ids.export_button, {80, 20}, right_of(ids.save_button, 16), "EXPORT", rgb(239, 41, 41));
+  for (int n = button(ui, ids.export_button, {80, 20}, right_of(ids.save_button, 16), "EXPORT", palette::RED);
        n > 0; --n) {
     show_outcome(gui, export_asm(player));
   }
@@ -103,13 +103,14 @@ void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
        --n) {
     player.reset();
   }
-  text(ui, ids.title_text, right_of(ids.sidreset_button, 624), "chiptrek v0.6.2", 12, rgb(52, 101, 164));
+  text(ui, ids.title_text, right_of(ids.sidreset_button, 624), "chiptrek v" CHIPTREK_VERSION, 12,
+       palette::BLUE);
 
   if (!gui.status_text.empty()) {
     // In the gap between the bar and the instrument buttons, out of every
     // other widget's way.
     const double width = ui.inner.right() - ui_detail::current(ui, ids.load_button)->rect.x;
     text(ui, ids.status_text, at(x_align(ids.load_button), y_below(ids.load_button, 2)),
-         fit(ui, gui.status_text, width), STATUS_FONT_SIZE, rgb(239, 41, 41));
+         fit(ui, gui.status_text, width), STATUS_FONT_SIZE, palette::RED);
   }
 }

@@ -18,11 +18,11 @@ void pulse_osc_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   if (auto v = slider(ui, ids.pw1_slider, {100, 20}, right_of(ids.pulse_ratio_slider, 32),
                       two_decimals("pw1: ", inst.pulsewidth_a[s]), inst.pulsewidth_a[s], 0, 1)) {
     inst.pulsewidth_a[s] = *v;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
   if (auto v = slider(ui, ids.pw2_slider, {100, 20}, right_of(ids.pw1_slider, 16),
                       two_decimals("pw2: ", inst.pulsewidth_b[s]), inst.pulsewidth_b[s], 0, 1)) {
     inst.pulsewidth_b[s] = *v;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

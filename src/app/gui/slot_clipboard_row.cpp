@@ -28,15 +28,15 @@ void slot_clipboard_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   Instrument stand_in;
   Instrument& inst = edited_instrument(player, stand_in);
   for (int n = button(ui, ids.slot_copy_button, {50, 20}, right_of(ids.slot_toggles[3], 32), "COPY",
-                      rgb(52, 101, 164));
+                      palette::BLUE);
        n > 0; --n) {
     gui.slot_clipboard = inst;
     gui.slot_clipboard_source = edited_slot(gui, player);
   }
   for (int n = button(ui, ids.slot_paste_button, {50, 20}, right_of(ids.slot_copy_button, 16), "PASTE",
-                      rgb(204, 0, 0));
+                      palette::DARK_RED);
        n > 0; --n) {
     paste_slot(gui.slot_clipboard, gui.slot_clipboard_source, inst, edited_slot(gui, player));
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

@@ -13,7 +13,7 @@ void slot_tabs(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
     const Place place =
         i == 0 ? at(x_inner(0), y_below(ids.osc_map_lists[0], 40)) : right_of(ids.slot_toggles[i - 1], 2);
     const bool selected = i == edited_slot(gui, player);
-    const Color colour = selected ? rgb(114, 159, 207) : rgb(186, 189, 182);
+    const Color colour = selected ? palette::LIGHT_BLUE : palette::LIGHT_GREY;
     for (bool on : toggle(ui, ids.slot_toggles[i], {20, 20}, place, selected, "", colour)) {
       if (on) gui.selected_slot[player.selected_channel] = i;
     }

@@ -14,10 +14,6 @@ using namespace widget;
 
 namespace {
 
-constexpr Color BLUE = rgb(52, 101, 164);
-constexpr Color DARK_RED = rgb(204, 0, 0);
-constexpr Color SONG_RED = rgb(239, 41, 41);
-
 // The song order the buttons edit: positions 0..63, voices 0..2.
 constexpr uint32_t LAST_POSITION = 63;
 constexpr int VOICES = 3;
@@ -117,14 +113,14 @@ void tempo_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   if (auto item = drop_down_list(ui, ids.tick_scale_list, {100, 20}, right_of(ids.ticks_dialer, 16),
                                  TICK_SCALE_NAMES, tick_scale_item(player.tick_scale))) {
     player.tick_scale = tick_scale_of_item(*item);
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 
   // Label and colour show the mode before this pass's clicks; the widgets
   // after it already follow the new mode.
   const bool song = player.song_mode;
   for (int n = button(ui, ids.play_mode_button, {88, 20}, right_of(ids.tick_scale_list, 64),
-                      song ? "Song" : "Loop", song ? SONG_RED : BLUE);
+                      song ? "Song" : "Loop", song ? palette::RED : palette::BLUE);
        n > 0; --n) {
     player.song_mode = !player.song_mode;
   }
@@ -146,20 +142,21 @@ void tempo_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
     return;
   }
 
-  for (int n = button(ui, ids.ins_button, {50, 20}, right_of(ids.play_mode_button, 32), "INS", BLUE); n > 0;
-       --n) {
+  for (int n = button(ui, ids.ins_button, {50, 20}, right_of(ids.play_mode_button, 32), "INS", palette::BLUE);
+       n > 0; --n) {
     insert_position(player);
   }
-  for (int n = button(ui, ids.del_button, {50, 20}, right_of(ids.ins_button, 16), "DEL", DARK_RED); n > 0;
-       --n) {
+  for (int n = button(ui, ids.del_button, {50, 20}, right_of(ids.ins_button, 16), "DEL", palette::DARK_RED);
+       n > 0; --n) {
     delete_position(player);
   }
-  for (int n = button(ui, ids.order_copy_button, {50, 20}, right_of(ids.del_button, 32), "COPY", BLUE); n > 0;
-       --n) {
+  for (int n =
+           button(ui, ids.order_copy_button, {50, 20}, right_of(ids.del_button, 32), "COPY", palette::BLUE);
+       n > 0; --n) {
     copy_position(player, gui);
   }
   for (int n = button(ui, ids.order_paste_button, {50, 20}, right_of(ids.order_copy_button, 16), "PASTE",
-                      DARK_RED);
+                      palette::DARK_RED);
        n > 0; --n) {
     paste_position(player, gui);
   }

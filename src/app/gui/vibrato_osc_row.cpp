@@ -18,6 +18,6 @@ void vibrato_osc_row(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   if (auto v = slider(ui, ids.vibrato_slider, {100, 20}, right_of(ids.vibrato_ratio_slider, 32),
                       two_decimals("v: ", inst.vibrato[s]), inst.vibrato[s], 0, 1)) {
     inst.vibrato[s] = *v;
-    gui.preview_countdown = 10;
+    gui.request_preview();
   }
 }

@@ -16,7 +16,7 @@ void bit_toggles(Ui& ui, const IdList& ids, const Place& first, uint8_t& bits, G
     const Place place = j == 0 ? first : right_of(ids[j - 1], 2);
     for (bool on : widget::toggle(ui, ids[j], {20, 20}, place, (bits & b) != 0, "")) {
       bits = static_cast<uint8_t>(on ? bits | b : bits & (15 - b));
-      gui.preview_countdown = 10;
+      gui.request_preview();
     }
   }
 }

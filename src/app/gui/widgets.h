@@ -8,14 +8,14 @@
 //
 //   using namespace widget;
 //   for (int n = button(ui, ids.load_button, {80, 20}, right_of(ids.name_box, 64), "LOAD",
-//                       rgb(52, 101, 164));
+//                       palette::BLUE);
 //        n > 0; --n) {
 //     load(gui, player);
 //   }
 //   if (auto v = number_dialer(ui, ids.attack_dialer, {40, 20},
 //                              at(x_inner(0), y_below(ids.patch_buttons[0], 20)), "A", inst.attack, 0, 15, 0)) {
 //     inst.attack = saturating_cast<uint8_t>(*v);
-//     gui.preview_countdown = 10;
+//     gui.request_preview();
 //   }
 //   for (bool on : toggle(ui, ids.slot_toggles[i], {20, 20}, right_of(PREVIOUS, 2), i == slot, "", colour)) {
 //     if (on) gui.selected_slot[ch] = i;
