@@ -169,8 +169,7 @@ void BM_BareInstrumentTicks(benchmark::State& state) {
             p.instruments[v][patch].reset();
             patch = cells[row];
           }
-          benchmark::DoNotOptimize(p.instruments[v][patch].tick(j, static_cast<uint8_t>(v), notes[row],
-                                                                p.preview_sid, p.player_speed, true));
+          benchmark::DoNotOptimize(p.instruments[v][patch].export_tick(j, notes[row], p.player_speed));
           acc = acc + advance;
         }
       }

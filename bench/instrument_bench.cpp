@@ -34,19 +34,21 @@ Instrument lead() {
   return inst;
 }
 
-void run(benchmark::State& state, bool export_mode) {
+void BM_InstrumentTickLive(benchmark::State& state) {
   Instrument inst = lead();
   Sid chip = sid_new(SidModel::Mos8580);
   uint32_t tick = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(inst.tick(tick++, 1, 48, chip, 4, export_mode));
-  }
+  for (auto _ : state) inst.tick(tick++, 1, 48, chip, 4);
   benchmark::DoNotOptimize(chip.registers);
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_InstrumentTickLive(benchmark::State& state) { run(state, false); }
-void BM_InstrumentTickExport(benchmark::State& state) { run(state, true); }
+void BM_InstrumentTickExport(benchmark::State& state) {
+  Instrument inst = lead();
+  uint32_t tick = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(inst.export_tick(tick++, 48, 4));
+  state.SetItemsProcessed(state.iterations());
+}
 
 BENCHMARK(BM_InstrumentTickLive);
 BENCHMARK(BM_InstrumentTickExport);

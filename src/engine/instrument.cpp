@@ -57,16 +57,11 @@ void Instrument::reset() {
   for (Oscillator& o : oscillators) o.reset();
 }
 
-VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed,
-                             bool export_mode) {
-  VoiceWrites out;
-  const uint8_t r = static_cast<uint8_t>(7 * channel);
+VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
+  VoiceTick out;
   const double speed = divisor_speed(player_speed);
 
   // 1. Note start.
-  bool started = false;
-  uint8_t ad = 0;
-  uint8_t sr = 0;
   if (note >= 0) {
     const int8_t old = current_note;
     current_note = note;
@@ -79,15 +74,9 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
       adsr_state = ATTACK;
       // Clamped like the table lookups below, so that the chip's envelope and
       // the phase machine agree on a hand-edited rate above 15.
-      ad = static_cast<uint8_t>((rate_index(attack) << 4) | rate_index(decay));
-      sr = static_cast<uint8_t>((rate_index(sustain) << 4) | rate_index(release));
-      started = true;
-      if (export_mode) {
-        out.flags |= WRITE_ENVELOPE;
-      } else {
-        sid_write(chip, r + 5, ad);
-        sid_write(chip, r + 6, sr);
-      }
+      out.ad = static_cast<uint8_t>((rate_index(attack) << 4) | rate_index(decay));
+      out.sr = static_cast<uint8_t>((rate_index(sustain) << 4) | rate_index(release));
+      out.started = true;
     }
   }
 
@@ -167,50 +156,66 @@ VoiceWrites Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& c
     const uint8_t w = y2 < 0.0 ? wave_a[s] : wave_b[s];
     const double p = ((y3 + 1.0) * 0.5 * (pulsewidth_b[s] - pulsewidth_a[s]) + pulsewidth_a[s]) * 4095.0;
     const uint16_t pw = saturating_cast<uint16_t>(p);
-    const uint8_t control = static_cast<uint8_t>((w << 4) | gate);
-
-    const uint8_t freq_lo = freq & 0xFF;
-    const uint8_t freq_hi = static_cast<uint8_t>(freq >> 8);
-    const uint8_t pw_lo = pw & 0xFF;
-    const uint8_t pw_hi = (pw >> 8) & 0x0F;
 
     // 4. Output.
-    if (!export_mode) {
-      sid_write(chip, r + 0, freq_lo);
-      sid_write(chip, r + 1, freq_hi);
-      sid_write(chip, r + 2, pw_lo);
-      sid_write(chip, r + 3, pw_hi);
-      if (ended) {
-        sid_write(chip, r + 4, 8);  // test bit alone: gate off, no waveform
-        sid_write(chip, r + 5, 0);
-        sid_write(chip, r + 6, 0);
-      } else {
-        sid_write(chip, r + 4, control);
-      }
+    out.sounding = true;
+    out.waveform = w;
+    out.freq_lo = freq & 0xFF;
+    out.freq_hi = static_cast<uint8_t>(freq >> 8);
+    out.pw_lo = pw & 0xFF;
+    out.pw_hi = (pw >> 8) & 0x0F;
+    if (ended) {
+      out.ended = true;
+      out.control = 8;  // test bit alone: gate off, no waveform
+      out.ad = 0;
+      out.sr = 0;
     } else {
-      // Every report carries the frequency low byte, so that exported notes
-      // keep their exact pitch and glides keep their steps.
-      const bool pulse = (w & 4) != 0;
-      out.freq_lo = freq_lo;
-      out.freq_hi = freq_hi;
-      out.pw_lo = pulse ? pw_lo : 0;
-      out.pw_hi = pulse ? pw_hi : 0;
-      out.flags |= WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
-      out.control = control;
-      out.ad = started ? ad : 0;
-      out.sr = started ? sr : 0;
-      if (ended) {
-        out.flags =
-            WRITE_ENVELOPE | WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
-        out.control = 8;
-        out.ad = 0;
-        out.sr = 0;
-      }
+      out.control = static_cast<uint8_t>((w << 4) | gate);
     }
   }
 
   // 5. End of tick: the oscillators run on every tick, playing or not.
   if (!playing) current_note = -1;
   for (Oscillator& o : oscillators) o.advance(player_speed);
+  return out;
+}
+
+void Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed) {
+  const VoiceTick v = step(tick, note, player_speed);
+  const uint8_t r = static_cast<uint8_t>(7 * channel);
+  if (v.started) {
+    sid_write(chip, r + 5, v.ad);
+    sid_write(chip, r + 6, v.sr);
+  }
+  if (!v.sounding) return;
+  sid_write(chip, r + 0, v.freq_lo);
+  sid_write(chip, r + 1, v.freq_hi);
+  sid_write(chip, r + 2, v.pw_lo);
+  sid_write(chip, r + 3, v.pw_hi);
+  sid_write(chip, r + 4, v.control);
+  if (v.ended) {
+    sid_write(chip, r + 5, v.ad);
+    sid_write(chip, r + 6, v.sr);
+  }
+}
+
+VoiceWrites Instrument::export_tick(uint32_t tick, int8_t note, uint8_t player_speed) {
+  const VoiceTick v = step(tick, note, player_speed);
+  VoiceWrites out;
+  if (v.started) out.flags |= WRITE_ENVELOPE;
+  if (!v.sounding) return out;
+  // Every record carries the frequency low byte, so that exported notes keep
+  // their exact pitch and glides keep their steps; the pulse width only
+  // matters to a pulse waveform.
+  const bool pulse = (v.waveform & 4) != 0;
+  out.flags |= WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
+  if (v.ended) out.flags |= WRITE_ENVELOPE;
+  out.freq_lo = v.freq_lo;
+  out.freq_hi = v.freq_hi;
+  out.pw_lo = pulse ? v.pw_lo : 0;
+  out.pw_hi = pulse ? v.pw_hi : 0;
+  out.control = v.control;
+  out.ad = v.ad;
+  out.sr = v.sr;
   return out;
 }

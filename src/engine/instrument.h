@@ -1,7 +1,7 @@
 #pragma once
 // Instrument synthesis: turns the note byte of one voice per player tick into
-// that voice's seven SID register values (live), or into a register record
-// (export).
+// that voice's seven SID register values, written to a chip (live) or
+// reported as a register record (export).
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,25 @@ inline constexpr uint8_t WRITE_PULSE_WIDTH = 0x04;
 inline constexpr uint8_t WRITE_CONTROL = 0x08;
 inline constexpr uint8_t WRITE_ENVELOPE = 0x10;
 
-// What an export-mode tick yields instead of writing the chip.
+// What one tick sets on its voice, in the order a live tick writes it: the
+// envelope of a note that starts; then, while the instrument plays, frequency,
+// pulse width and control, and the envelope of a note that has just ended.
+struct VoiceTick {
+  bool started = false;   // ad and sr come first
+  bool sounding = false;  // frequency, pulse width and control follow
+  bool ended = false;     // control is the test bit alone; ad and sr (0) come last
+  uint8_t waveform = 0;   // the slot's waveform bits, also when the note has ended
+  uint8_t freq_lo = 0;
+  uint8_t freq_hi = 0;
+  uint8_t pw_lo = 0;
+  uint8_t pw_hi = 0;
+  uint8_t control = 0;
+  uint8_t ad = 0;
+  uint8_t sr = 0;
+};
+
+// What an export tick reports: only the pulse width of a pulse waveform, and
+// the envelope with the flags that say which groups are set.
 struct VoiceWrites {
   uint8_t flags = 0;
   uint8_t freq_lo = 0;
@@ -94,11 +112,14 @@ struct Instrument {
 
   // Ends the note and restarts the oscillators; settings stay.
   void reset();
-  // One player tick of voice `channel`. Live mode writes registers
-  // 7*channel+0..6 of `chip`; export mode leaves the chip alone and returns
-  // the values instead.
-  VoiceWrites tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed,
-                   bool export_mode);
+  // One player tick: the note, the envelope phases and the oscillators move
+  // on, and the voice's register values come out. Writes no chip.
+  VoiceTick step(uint32_t tick, int8_t note, uint8_t player_speed);
+  // One player tick of voice `channel`, written to registers 7*channel+0..6
+  // of `chip`.
+  void tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed);
+  // One player tick as the export records it.
+  VoiceWrites export_tick(uint32_t tick, int8_t note, uint8_t player_speed);
 
   bool operator==(const Instrument&) const = default;
 };

@@ -40,7 +40,7 @@ void SidPlayer::render_preview() {
     // The test note sounds for the first row of every 64.
     const int8_t note = row_of(acc) == 0 ? test_note_of(*this) : int8_t{-1};
     if (Instrument* instrument = edited_instrument(*this)) {
-      instrument->tick(t, 0, note, preview_sid, player_speed, false);
+      instrument->tick(t, 0, note, preview_sid, player_speed);
     }
     acc += row_step;
     const uint32_t k = sid_clock(preview_sid, cycles_per_tick(player_speed), preview_sample_buf.data(),

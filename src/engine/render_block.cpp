@@ -21,7 +21,7 @@ void sequencer_step(SidPlayer& p) {
     }
     const int8_t note_byte = p.muted[c] ? int8_t{-1} : note;
     if (Instrument* instrument = p.bank_instrument(c, p.current_patch[c])) {
-      instrument->tick(p.tick, c, note_byte, p.sid, p.player_speed, false);
+      instrument->tick(p.tick, c, note_byte, p.sid, p.player_speed);
     }
   }
   ++p.tick;

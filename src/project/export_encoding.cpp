@@ -195,7 +195,6 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
   const double row_advance = static_cast<double>(player.tick_scale) * player.row_step_exact;
   std::optional<ErrorText> error;
   for (int v = 0; v < EXPORT_VOICES; ++v) {
-    const uint8_t voice = static_cast<uint8_t>(v);
     InstrumentBank& bank = player.instruments[v];
     int8_t& patch = player.current_patch[v];
     std::vector<uint8_t>& data = enc.voice_data[v];
@@ -215,8 +214,7 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
           patch = cell;
         }
         const int8_t note = player.muted[v] ? int8_t{-1} : notes[row];
-        VoiceWrites w = bank[static_cast<size_t>(patch)].tick(j, voice, note, player.preview_sid,
-                                                              player.player_speed, true);
+        VoiceWrites w = bank[static_cast<size_t>(patch)].export_tick(j, note, player.player_speed);
         const VoiceWrites reported = w;
         if (j > 0) delta_against(w, prev);
         prev = reported;

@@ -42,18 +42,12 @@ class InstrumentTest : public ::testing::Test {
   // A live tick: returns the registers written, in order.
   Writes live(int8_t note, uint8_t speed = 16, uint8_t channel = 0) {
     log.clear();
-    const VoiceWrites result = inst.tick(tick++, channel, note, chip, speed, false);
-    EXPECT_EQ(result, VoiceWrites{}) << "a live tick returns an empty record";
+    inst.tick(tick++, channel, note, chip, speed);
     return log;
   }
 
-  // An export tick: returns the record; the chip is left alone.
-  VoiceWrites exported(int8_t note, uint8_t speed = 16) {
-    log.clear();
-    const VoiceWrites result = inst.tick(tick++, 0, note, chip, speed, true);
-    EXPECT_TRUE(log.empty()) << "an export tick wrote the chip";
-    return result;
-  }
+  // An export tick: returns the record.
+  VoiceWrites exported(int8_t note, uint8_t speed = 16) { return inst.export_tick(tick++, note, speed); }
 
   // Frequency register value of one export tick.
   int freq(int8_t note, uint8_t speed = 16) {
@@ -583,7 +577,7 @@ TEST_F(InstrumentTest, SpeedZeroRunsAsSpeedOne) {
   for (uint32_t t = 0; t < 200; ++t) {
     const Writes w = live(t < 100 ? C4 : kNone, 0);
     other_log.clear();
-    other.tick(t, 0, t < 100 ? C4 : kNone, other_chip, 1, false);
+    other.tick(t, 0, t < 100 ? C4 : kNone, other_chip, 1);
     ASSERT_EQ(w, other_log) << "tick " << t;
   }
   EXPECT_EQ(inst, other);

@@ -122,7 +122,7 @@ std::vector<Registers> live_voice(const SidPlayer& player, std::vector<Instrumen
         patch = cells[row];
       }
       log.clear();
-      banks[v][patch].tick(j, static_cast<uint8_t>(v), notes[row], chip, player.player_speed, false);
+      banks[v][patch].tick(j, static_cast<uint8_t>(v), notes[row], chip, player.player_speed);
       for (const SidRegisterWrite& w : log) {
         EXPECT_GE(w.reg, 7 * v);
         EXPECT_LT(w.reg, 7 * v + 7);
