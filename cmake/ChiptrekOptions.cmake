@@ -17,9 +17,20 @@ if(CHIPTREK_SANITIZE)
 endif()
 
 # chiptrek_add_library(<name> SOURCES ... [LIBS ...])
+#
+# A library offers the headers of its own folder under src/, and through the
+# libraries it links those of the layers below it, nothing more: its include
+# directory in the build tree holds one link, named like the folder, to the
+# folder. An include of a higher layer's header does not compile.
 function(chiptrek_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" layer ${folder})
+  set(headers ${PROJECT_BINARY_DIR}/headers/${layer})
+  get_filename_component(link_parent ${headers}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${headers}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${headers})
   target_link_libraries(${name} PUBLIC chiptrek_options ${ARG_LIBS})
 endfunction()
