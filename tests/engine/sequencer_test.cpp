@@ -303,9 +303,8 @@ TEST(RenderBlock, OneNoteSongSoundsAtItsPitch) {
       const auto& block = reader.read_buffer().samples;
       sound.insert(sound.end(), block.begin(), block.begin() + n);
     }
-    if (std::all_of(sound.begin(), sound.end(), [](float s) { return s == 0.0f; })) {
-      GTEST_SKIP() << "the chip emulator is a silent placeholder";
-    }
+    ASSERT_FALSE(std::all_of(sound.begin(), sound.end(), [](float s) { return s == 0.0f; }))
+        << "the output is silent";
     // Skip the attack; 7492 x 985248 / 2^24 = 439.97 Hz.
     const std::vector<float> tail(sound.begin() + 4800, sound.end());
     EXPECT_NEAR(measure_pitch(tail, 48000.0), 439.97, 0.5) << int(resampling);

@@ -79,9 +79,8 @@ TEST(AudioDisk, SustainedNotePlaysOnEveryChannelWithoutGaps) {
   ASSERT_GE(format.channels, 1);
   const size_t frames = all.size() / format.channels;
   ASSERT_GT(frames, format.sample_rate / 2);
-  if (std::all_of(all.begin(), all.end(), [&](float s) { return s == all[0]; })) {
-    GTEST_SKIP() << "the chip emulator is a silent placeholder";
-  }
+  ASSERT_FALSE(std::all_of(all.begin(), all.end(), [&](float s) { return s == all[0]; }))
+      << "the output is silent";
 
   const size_t gap = format.sample_rate / 1000;  // 1 ms
   for (uint16_t c = 0; c < format.channels; ++c) {
