@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -91,12 +92,38 @@ Writes ended(uint8_t r, uint16_t freq, uint16_t pw) {
 
 TEST_F(InstrumentTest, DefaultInstrument) {
   EXPECT_EQ(inst.current_note, -1);
+  EXPECT_EQ(inst.note_start_tick, 0u);
   EXPECT_FALSE(inst.playing);
   EXPECT_EQ(inst.adsr_state, -1);
+  EXPECT_EQ(inst.attack, 0);
+  EXPECT_EQ(inst.decay, 0);
   EXPECT_EQ(inst.sustain, 15);
+  EXPECT_EQ(inst.hold, 0u);
+  EXPECT_EQ(inst.release, 0);
+  const std::array<uint8_t, 4> zeros{}, ones = {1, 1, 1, 1};
+  EXPECT_EQ(inst.osc_map, zeros);
+  EXPECT_EQ(inst.osc_hold, (std::array<uint32_t, 4>{}));
+  EXPECT_EQ(inst.base_a, (std::array<int8_t, 4>{}));
+  EXPECT_EQ(inst.base_b, (std::array<int8_t, 4>{}));
+  for (const auto& modes : {inst.mode_a, inst.mode_b}) {
+    for (NoteMode m : modes) EXPECT_EQ(m, NoteMode::NoteIn);
+  }
+  EXPECT_EQ(inst.wave_a, ones);
+  EXPECT_EQ(inst.wave_b, ones);
+  for (const auto& values : {inst.vibrato, inst.pulsewidth_a, inst.pulsewidth_b}) {
+    EXPECT_EQ(values, (std::array<double, 4>{}));
+  }
+  for (const Oscillator& o : inst.oscillators) {
+    EXPECT_EQ(o.waveform, Waveform::Rect);
+    EXPECT_EQ(o.frequency, 50.12454212);
+    EXPECT_EQ(o.phase_offset, 0.0);
+    EXPECT_EQ(o.ratio, 0.5);
+    EXPECT_FALSE(o.oneshot);
+    EXPECT_EQ(o.ticks, 0u);
+    EXPECT_EQ(o.x, 0.0);
+    EXPECT_EQ(o.y, -1.0);  // evaluated once: a rectangle at phase 0
+  }
   EXPECT_TRUE(inst.osc_reset);
-  for (const Oscillator& o : inst.oscillators) EXPECT_EQ(o, Oscillator{});
-  EXPECT_EQ(inst.oscillators[0].y, -1.0);
 }
 
 // C-4 for ten ticks, then nothing: attack ticks 0-1, decay 2-6, sustain 7-9,

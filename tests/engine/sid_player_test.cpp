@@ -21,17 +21,27 @@ Writes concat(Writes a, const Writes& b) {
 TEST(SidPlayer, FreshPlayerHoldsTheDefaultProject) {
   auto p = make_test_player();
   EXPECT_EQ(p->name, "default");
-  EXPECT_EQ(p->track, Track::make_default());
-  ASSERT_EQ(p->track.patterns.size(), 64u);
-  ASSERT_EQ(p->track.sequences.size(), 16u);
-  EXPECT_EQ(p->track.sequences[2].size(), 32u);
-  EXPECT_EQ(p->track.patches[2][31], Sequence(64, -1));
+  // 64 song positions of sequence 0; 16 channels of 32 empty sequences.
+  EXPECT_EQ(p->track.patterns, std::vector<SongPosition>(64, SongPosition{}));
+  EXPECT_EQ(p->track.patch_patterns, std::vector<SongPosition>(64, SongPosition{}));
+  const std::vector<std::vector<Sequence>> empty(16, std::vector<Sequence>(32, Sequence(64, -1)));
+  EXPECT_EQ(p->track.sequences, empty);
+  EXPECT_EQ(p->track.patches, empty);
+  // 16 banks of 16 instruments that play a triangle at full sustain.
   ASSERT_EQ(p->instruments.size(), 16u);
   for (const InstrumentBank& bank : p->instruments) {
-    for (const Instrument& instrument : bank) EXPECT_EQ(instrument, Instrument{});
+    for (const Instrument& instrument : bank) {
+      EXPECT_EQ(instrument.sustain, 15);
+      EXPECT_EQ(instrument.adsr_state, -1);
+      EXPECT_EQ(instrument.wave_a, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+      EXPECT_EQ(instrument.oscillators[15].frequency, 50.12454212);
+    }
   }
   EXPECT_EQ(p->bpm, 171.85557298285715);
+  EXPECT_EQ(p->player_speed, 16);
+  EXPECT_EQ(p->ticks_per_second, 801.99267392);
   EXPECT_EQ(p->ticks_per_row, 70.0);
+  EXPECT_EQ(p->row_step_exact, 936.2285714285714);
   EXPECT_EQ(p->row_step, 936u);
   EXPECT_EQ(p->preview.size(), 88200u);
   EXPECT_FALSE(p->render_request->load());
@@ -178,14 +188,17 @@ TEST(SidPlayer, MissingCellsReadEmptyAndDropWrites) {
 }
 
 TEST(SidPlayer, TimingFromSpeedAndBpm) {
+  // The fresh player's timing is written out by hand: it must be what the
+  // rule derives from its speed and tempo.
   auto p = make_test_player();
+  const auto fresh = make_test_player();
   p->ticks_per_second = p->ticks_per_row = p->row_step_exact = 0;
   p->row_step = 0;
   p->recompute_timing();
-  EXPECT_EQ(p->ticks_per_second, 801.99267392);
-  EXPECT_EQ(p->ticks_per_row, 70.0);
-  EXPECT_EQ(p->row_step_exact, 936.2285714285714);
-  EXPECT_EQ(p->row_step, 936u);
+  EXPECT_EQ(p->ticks_per_second, fresh->ticks_per_second);
+  EXPECT_EQ(p->ticks_per_row, fresh->ticks_per_row);
+  EXPECT_EQ(p->row_step_exact, fresh->row_step_exact);
+  EXPECT_EQ(p->row_step, fresh->row_step);
 
   p->player_speed = 8;
   p->recompute_timing();
