@@ -76,13 +76,16 @@ TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
     }
   });
 
-  // The audio thread: two channels, device buffers of 48 frames.
+  // The audio thread: two channels, device buffers of 48 frames, until it
+  // has played enough whole blocks. On a busy machine the main loop may get
+  // little time: only the deadline ends the test without them.
   SampleFeed feed = make_sample_feed(std::move(reader), render_request, 2);
   std::vector<float> out(96);
   float previous_tag = -1.0f;
   uint64_t previous_index = 0;
   uint64_t blocks = 0;
-  for (int buffers = 0; buffers < 4000; ++buffers) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (blocks < 1000 && std::chrono::steady_clock::now() < give_up) {
     audio_callback(feed, out.data(), out.size(), SampleFormat::F32);
     for (size_t slot = 0; slot < out.size(); slot += 2) {
       ASSERT_EQ(out[slot], out[slot + 1]);  // every channel of a frame
@@ -101,7 +104,7 @@ TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
   }
   stop = true;
   main_loop.join();
-  EXPECT_GT(blocks, 100u);
+  EXPECT_GE(blocks, 1000u);
 }
 
 }  // namespace
