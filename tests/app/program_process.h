@@ -4,6 +4,10 @@
 // of the test's choice, its output streams in files; its window found with
 // xdotool; screenshots read pixel by pixel with ImageMagick. Tests that put
 // a window on the display take the "x_display" resource lock.
+//
+// The tests wait for what they need to see (a window, a colour, a file, a
+// length of audio, an exit), never for a fixed time: on a busy machine the
+// program may take many times longer, so every deadline is generous.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +37,26 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 inline const fs::path PROGRAM = fs::path(CHIPTREK_BINARY_DIR) / "src" / "app" / "chiptrek";
+
+// How long any one awaited condition may take before the test fails.
+inline constexpr std::chrono::milliseconds DEADLINE = 60s;
+
+// Whether `done` holds by `timeout`, looked at every 50 ms.
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = DEADLINE) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The size of a file that may not exist yet (0 then).
+inline uintmax_t file_bytes(const fs::path& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
 
 inline std::string run_command(const std::string& command) {
   std::string out;
@@ -115,30 +140,31 @@ struct Program {
   }
 
   // The exit status, or none if it is still running after `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!status) {
-      int s = 0;
-      if (waitpid(pid, &s, WNOHANG) == pid) {
-        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > end) break;
-      std::this_thread::sleep_for(20ms);
-    }
+  std::optional<int> wait(std::chrono::milliseconds timeout = DEADLINE) {
+    eventually(
+        [&] {
+          int s = 0;
+          if (!status && waitpid(pid, &s, WNOHANG) == pid) {
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+          }
+          return status.has_value();
+        },
+        timeout);
     return status;
   }
 
-  // The X window of this program, once it is mapped.
-  std::string window(std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end && !wait(0ms)) {
-      const std::string ids = run_command("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                          " --name '^chiptrek$' 2>/dev/null");
-      if (!ids.empty()) return ids.substr(0, ids.find('\n'));
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+  // The X window of this program, once it is mapped; none if it has not
+  // been mapped by `timeout` or the program ended.
+  std::string window(std::chrono::milliseconds timeout = DEADLINE) {
+    std::string ids;
+    eventually(
+        [&] {
+          ids = run_command("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                            " --name '^chiptrek$' 2>/dev/null");
+          return !ids.empty() || wait(0ms);
+        },
+        timeout);
+    return ids.substr(0, ids.find('\n'));
   }
 
   std::string stdout_text() const { return read_text(out); }

@@ -22,14 +22,14 @@ const fs::path CLOSE_WINDOW = fs::path(CHIPTREK_BINARY_DIR) / "tests" / "app" / 
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test.sh runs one)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs one)";
     ASSERT_TRUE(fs::exists(PROGRAM)) << PROGRAM;
   }
 };
 
 TEST_F(ProgramTest, ShowsItsWindowPlaysTheIdleChipAndEndsOnEscape) {
   Program p({"--no_multisampling"}, {});
-  const std::string window = p.window(30s);
+  const std::string window = p.window();
   ASSERT_FALSE(window.empty()) << p.stderr_text();
   const Geometry g = geometry(window);
   EXPECT_EQ(g.w, 1632);
@@ -38,21 +38,14 @@ TEST_F(ProgramTest, ShowsItsWindowPlaysTheIdleChipAndEndsOnEscape) {
   // The canvas margins, where no widget lies, in the background colour.
   const std::vector<std::pair<int, int>> points = {
       {g.x + 5, g.y + 5}, {g.x + 1600, g.y + 5}, {g.x + 5, g.y + 830}, {g.x + 1620, g.y + 830}};
+  const std::vector<std::string> background(points.size(), "srgb(46,52,54)");
   std::vector<std::string> pixels;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    pixels = screen_pixels(p.dir / "shot.png", points);
-    if (pixels == std::vector<std::string>(points.size(), "srgb(46,52,54)")) break;
-    std::this_thread::sleep_for(200ms);
-  }
-  EXPECT_EQ(pixels, std::vector<std::string>(points.size(), "srgb(46,52,54)"));
+  EXPECT_TRUE(eventually([&] { return (pixels = screen_pixels(p.dir / "shot.png", points)) == background; }))
+      << ::testing::PrintToString(pixels);
 
   // SDL's disk driver writes the output in real time: the idle chip's quiet
   // float samples.
-  std::this_thread::sleep_for(500ms);
-  std::error_code ec;
-  for (int attempt = 0; attempt < 50 && fs::file_size(p.audio, ec) < 48000; ++attempt) {
-    std::this_thread::sleep_for(100ms);
-  }
+  ASSERT_TRUE(eventually([&] { return file_bytes(p.audio) >= 48000; })) << p.stderr_text();
   std::ifstream in(p.audio, std::ios::binary);
   std::vector<float> samples(12000);
   in.read(reinterpret_cast<char*>(samples.data()),
@@ -64,23 +57,23 @@ TEST_F(ProgramTest, ShowsItsWindowPlaysTheIdleChipAndEndsOnEscape) {
   }
 
   run_command("xdotool windowfocus --sync " + window + " key Escape");
-  EXPECT_EQ(p.wait(20s), 0) << p.stderr_text();
+  EXPECT_EQ(p.wait(), 0) << p.stderr_text();
 }
 
 TEST_F(ProgramTest, EndsOnACloseRequest) {
   Program p({"--no_multisampling"}, {});
-  const std::string window = p.window(30s);
+  const std::string window = p.window();
   ASSERT_FALSE(window.empty()) << p.stderr_text();
   run_command(CLOSE_WINDOW.string() + " " + window);
-  EXPECT_EQ(p.wait(20s), 0) << p.stderr_text();
+  EXPECT_EQ(p.wait(), 0) << p.stderr_text();
 }
 
 TEST_F(ProgramTest, EndsOnTerminationSignal) {
   // SDL turns SIGTERM into a quit request, handled like a closed window.
   Program p({"--no_multisampling"}, {});
-  ASSERT_FALSE(p.window(30s).empty()) << p.stderr_text();
+  ASSERT_FALSE(p.window().empty()) << p.stderr_text();
   kill(p.pid, SIGTERM);
-  EXPECT_EQ(p.wait(20s), 0) << p.stderr_text();
+  EXPECT_EQ(p.wait(), 0) << p.stderr_text();
 }
 
 TEST_F(ProgramTest, StartUpRefusals) {
@@ -97,7 +90,7 @@ TEST_F(ProgramTest, StartUpRefusals) {
   };
   for (const Case& c : cases) {
     Program p(c.args, c.env, c.drop_display);
-    const std::optional<int> status = p.wait(20s);
+    const std::optional<int> status = p.wait();
     ASSERT_TRUE(status) << c.message;
     EXPECT_NE(*status, 0) << c.message;
     EXPECT_NE(p.stderr_text().find(c.message), std::string::npos) << p.stderr_text();
@@ -105,11 +98,13 @@ TEST_F(ProgramTest, StartUpRefusals) {
 }
 
 TEST_F(ProgramTest, RunsWithoutADisplayWhenAskedTo) {
-  // A video driver chosen on purpose is respected: the program runs unseen.
+  // A video driver chosen on purpose is respected: the program runs unseen,
+  // its audio running, until it is told to end.
   Program p({"--no_multisampling"}, {"SDL_VIDEODRIVER=offscreen"}, true);
-  EXPECT_FALSE(p.wait(1500ms)) << p.stderr_text();
+  ASSERT_TRUE(eventually([&] { return p.wait(0ms) || file_bytes(p.audio) >= 48000; })) << p.stderr_text();
+  EXPECT_FALSE(p.wait(0ms)) << p.stderr_text();
   kill(p.pid, SIGTERM);
-  EXPECT_EQ(p.wait(20s), 0) << p.stderr_text();
+  EXPECT_EQ(p.wait(), 0) << p.stderr_text();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,28 +19,23 @@ using namespace program_process;
 
 namespace {
 
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
 // Window coordinates of the widgets used here: the canvas's inner area
 // starts at (30, 30).
 constexpr int INNER = 30;
-constexpr std::pair<int, int> NAME_BOX = {INNER + 10 + 90, INNER + 10};
+constexpr int NAME_BOX_LEFT = INNER + 10, NAME_BOX_WIDTH = 180, NAME_BOX_HEIGHT = 20;
+constexpr std::pair<int, int> NAME_BOX = {NAME_BOX_LEFT + NAME_BOX_WIDTH / 2, INNER + NAME_BOX_HEIGHT / 2};
+constexpr Rgb NAME_FRAME = {85, 87, 83};  // the fill behind the name box
 constexpr std::pair<int, int> LOAD = {INNER + 254 + 40, INNER + 10};
 constexpr std::pair<int, int> SAVE = {INNER + 350 + 40, INNER + 10};
 constexpr std::pair<int, int> EXPORT = {INNER + 446 + 40, INNER + 10};
 // Somewhere in the canvas's margin, where the pointer highlights nothing.
 constexpr std::pair<int, int> AWAY = {1600, 825};
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
 
 // The pixels of a screen rectangle, row by row.
 std::vector<Rgb> screen_area(const fs::path& shot, int x, int y, int w, int h) {
@@ -61,7 +56,10 @@ std::vector<Rgb> screen_area(const fs::path& shot, int x, int y, int w, int h) {
 
 std::string ls(const fs::path& dir) {
   std::string out = dir.string() + ":";
-  for (const auto& entry : fs::directory_iterator(dir)) out += " " + entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    out += ' ';
+    out += entry.path().filename().string();
+  }
   return out;
 }
 
@@ -73,7 +71,7 @@ class ProjectBarProgram : public testing::Test {
   Geometry g;
 
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test.sh runs one)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs one)";
     ASSERT_TRUE(fs::exists(PROGRAM)) << PROGRAM;
     std::string pattern = (fs::temp_directory_path() / "chiptrek_project_bar_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -82,7 +80,7 @@ class ProjectBarProgram : public testing::Test {
     fs::create_directory_symlink(fs::path(CHIPTREK_SOURCE_DIR) / "assets", work / "assets");
     program = std::make_unique<Program>(std::vector<std::string>{"--no_multisampling"},
                                         std::vector<std::string>{}, false, work);
-    window = program->window(30s);
+    window = program->window();
     ASSERT_FALSE(window.empty()) << program->stderr_text();
     g = geometry(window);
     run_command("xdotool windowfocus --sync " + window);
@@ -96,7 +94,7 @@ class ProjectBarProgram : public testing::Test {
   void TearDown() override {
     if (program && !program->status) {
       run_command("xdotool windowfocus --sync " + window + " key Escape");
-      EXPECT_EQ(program->wait(20s), 0) << program->stderr_text();
+      EXPECT_EQ(program->wait(), 0) << program->stderr_text();
     }
     program.reset();
     std::error_code ec;
@@ -107,10 +105,30 @@ class ProjectBarProgram : public testing::Test {
     run_command("xdotool mousemove --sync " + std::to_string(g.x + at.first) + " " +
                 std::to_string(g.y + at.second) + " click 1");
   }
-  // Into the name box, which a click has given the keyboard.
-  void type(const std::string& text) {
-    std::this_thread::sleep_for(200ms);
+  // The name box on screen, row by row, clear of the frame's edges.
+  std::vector<Rgb> name_box() {
+    return screen_area(program->dir / "name.png", g.x + NAME_BOX_LEFT, g.y + INNER + 2, NAME_BOX_WIDTH,
+                       NAME_BOX_HEIGHT - 4);
+  }
+  // The column after the rightmost one with anything drawn in it.
+  static int ink_end(const std::vector<Rgb>& box) {
+    int end = 0;
+    for (size_t i = 0; i < box.size(); ++i) {
+      if (box[i] != NAME_FRAME) end = std::max(end, static_cast<int>(i % NAME_BOX_WIDTH) + 1);
+    }
+    return end;
+  }
+  // Appends `text` to the name. The text box reads the pointer of a whole
+  // pass at once: the keys go only after a pass has given it the keyboard
+  // (its cursor shows), and the next click only after a pass has shown the
+  // text.
+  void type_name(const std::string& text) {
+    const std::vector<Rgb> before = name_box();
+    click(NAME_BOX);
+    ASSERT_TRUE(eventually([&] { return name_box() != before; })) << "no cursor in the name box";
     run_command("xdotool windowfocus --sync " + window + " type --delay 150 '" + text + "'");
+    // Wider than the old text and its cursor together.
+    ASSERT_TRUE(eventually([&] { return ink_end(name_box()) > ink_end(before) + 4; })) << "no new text";
   }
   void move_away() {
     run_command("xdotool mousemove --sync " + std::to_string(g.x + AWAY.first) + " " +
@@ -130,8 +148,7 @@ class ProjectBarProgram : public testing::Test {
 
 TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
   const fs::path ctk = work / "ctk";
-  click(NAME_BOX);
-  type("q");
+  ASSERT_NO_FATAL_FAILURE(type_name("q"));
   click(SAVE);
   const fs::path saved = ctk / "defaultq";
   ASSERT_TRUE(eventually([&] {
@@ -162,14 +179,13 @@ TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
 
   move_away();
   EXPECT_EQ(red_status_pixels(), 0);
-  click(NAME_BOX);
-  type("r");
+  ASSERT_NO_FATAL_FAILURE(type_name("r"));
   click(LOAD);
   const std::string message = "invalid type: null, expected struct Track at line 1 column 4";
   ASSERT_TRUE(eventually([&] { return program->stderr_text().find(message) != std::string::npos; }))
       << program->stderr_text();
   move_away();
-  EXPECT_TRUE(eventually([&] { return red_status_pixels() > 20; }, 5s)) << "the error is shown in the window";
+  EXPECT_TRUE(eventually([&] { return red_status_pixels() > 20; })) << "the error is shown in the window";
   const std::string printed = program->stderr_text();
   EXPECT_EQ(printed.find(message), printed.rfind(message)) << "printed once: " << printed;
 
@@ -178,7 +194,7 @@ TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
   ASSERT_TRUE(eventually([&] { return fs::exists(ctk / "defaultq.asm"); })) << program->stderr_text();
   EXPECT_FALSE(fs::exists(ctk / "defaultqr.asm"));
   move_away();
-  EXPECT_TRUE(eventually([&] { return red_status_pixels() == 0; }, 5s)) << "EXPORT clears the error";
+  EXPECT_TRUE(eventually([&] { return red_status_pixels() == 0; })) << "EXPORT clears the error";
 
   // ... and its instruments and song: a SAVE writes them as they were.
   click(SAVE);
@@ -214,11 +230,7 @@ TEST_F(ProjectBarProgram, FlatWidgetsShowTheirColours) {
     expected.push_back(s.colour);
   }
   std::vector<std::string> pixels;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    pixels = screen_pixels(program->dir / "shot.png", points);
-    if (pixels == expected) break;
-    std::this_thread::sleep_for(200ms);
-  }
+  eventually([&] { return (pixels = screen_pixels(program->dir / "shot.png", points)) == expected; });
   for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(pixels[i], expected[i]) << spots[i].name;
 }
 

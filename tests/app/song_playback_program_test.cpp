@@ -1,7 +1,7 @@
-// The real program driven from outside: a prepared project is loaded through
-// the name box and LOAD, Space starts the song, and SDL's disk audio driver
-// records what the program plays. The notes of the project's first voice
-// must be in that recording at their pitch.
+// The real program driven from outside: a prepared project under the name
+// the program starts with is loaded with LOAD, Space starts the song, and
+// SDL's disk audio driver records what the program plays. The notes of the
+// project's first voice must be in that recording at their pitch.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace {
 
 using namespace program_process;
 
-const char* const PROJECT = "songtest";
+// The name in the program's name box at start: LOAD needs no typing.
+const char* const PROJECT = "default";
 
 // SDL's disk driver takes the format the program asks for: float, stereo.
 constexpr double SAMPLE_RATE = 48000;
@@ -64,8 +65,32 @@ std::vector<float> first_channel(const fs::path& raw) {
   return out;
 }
 
+// 50 ms windows of a recording by what they hold: silence is not counted.
+struct Windows {
+  int a4 = 0, e5 = 0, other = 0;
+};
+
+Windows windows_of(const std::vector<float>& samples) {
+  const size_t window = static_cast<size_t>(SAMPLE_RATE / 20);
+  Windows w;
+  for (size_t start = 0; start + window <= samples.size(); start += window) {
+    const std::vector<double> part(samples.begin() + static_cast<long>(start),
+                                   samples.begin() + static_cast<long>(start + window));
+    if (ac_level_db(part) < -40) continue;  // no tone
+    const double hz = measure_pitch(part, SAMPLE_RATE);
+    if (std::fabs(hz - A4_HZ) < 2) {
+      ++w.a4;
+    } else if (std::fabs(hz - E5_HZ) < 3) {
+      ++w.e5;
+    } else {
+      ++w.other;
+    }
+  }
+  return w;
+}
+
 TEST(SongPlaybackProgram, LoadedNotesPlayAtTheirPitchAfterSpace) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test.sh runs one)";
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (scripts/test.sh runs one)";
   ASSERT_TRUE(fs::exists(PROGRAM)) << PROGRAM;
 
   // The program's working folder, gone when the test ends however it ends.
@@ -82,10 +107,13 @@ TEST(SongPlaybackProgram, LoadedNotesPlayAtTheirPitchAfterSpace) {
   fs::create_directory_symlink(fs::path(CHIPTREK_SOURCE_DIR) / "assets", dir / "assets");
   write_project(dir);
 
-  std::vector<float> samples;
+  // Before Space there is no tone; after it the two notes alternate every
+  // 0.7 s. The program runs until both have sounded for 0.4 s.
+  constexpr int ENOUGH = 8;
+  Windows heard;
   {
     Program p({"--no_multisampling"}, {}, false, dir);
-    const std::string window = p.window(30s);
+    const std::string window = p.window();
     ASSERT_FALSE(window.empty()) << p.stderr_text();
     const Geometry g = geometry(window);
     // Window coordinates: the canvas's inner area starts at 30, 30.
@@ -94,53 +122,26 @@ TEST(SongPlaybackProgram, LoadedNotesPlayAtTheirPitchAfterSpace) {
     };
     // The window is mapped before the GUI's first pass; input only reaches
     // widgets that a pass has set. LOAD's colour tells they are there.
-    bool drawn = false;
-    for (int attempt = 0; attempt < 100 && !drawn && !p.wait(0ms); ++attempt) {
-      drawn = screen_pixels(dir / "shot.png", {{g.x + 294, g.y + 40}})[0] == "srgb(52,101,164)";
-      if (!drawn) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(drawn) << p.stderr_text();
+    ASSERT_TRUE(eventually([&] {
+      return p.wait(0ms) || screen_pixels(dir / "shot.png", {{g.x + 294, g.y + 40}})[0] == "srgb(52,101,164)";
+    })) << p.stderr_text();
 
+    // LOAD (254..334), then Space: even in one pass the load comes first,
+    // as the keys are handled after every widget.
     const std::string xdotool = "xdotool windowfocus --sync " + window;
-    // The name box (10..190 from the inner left edge, on the bar's top row):
-    // select its text, type the project's name over it; then LOAD (254..334).
-    // Keys are held for a while: the text box misses a key that goes up
-    // within the pass it went down in.
-    run_command(xdotool + at(130, 40) +
-                " click 1 sleep 0.3 keydown ctrl+a sleep 0.15 keyup ctrl+a keydown BackSpace sleep 0.15"
-                " keyup BackSpace type --delay 40 " +
-                PROJECT);
-    run_command(xdotool + " sleep 0.3" + at(320, 40) + " click 1 sleep 0.3");
-    // A click on the bare margin leaves the name box, then Space plays.
-    run_command(xdotool + at(10, 10) + " click 1 sleep 0.3 key space");
-    std::this_thread::sleep_for(2500ms);
+    run_command(xdotool + at(320, 40) + " click 1 key space");
+    EXPECT_TRUE(eventually([&] {
+      heard = windows_of(first_channel(p.audio));
+      return p.wait(0ms) || (heard.a4 >= ENOUGH && heard.e5 >= ENOUGH);
+    })) << heard.a4 << " windows of A-4, " << heard.e5 << " of E-5";
     run_command(xdotool + " key Escape");
-    ASSERT_EQ(p.wait(20s), 0) << p.stderr_text();
-    samples = first_channel(p.audio);
+    ASSERT_EQ(p.wait(), 0) << p.stderr_text();
+    heard = windows_of(first_channel(p.audio));
   }
-  ASSERT_GT(samples.size(), SAMPLE_RATE * 2);
-
-  // 50 ms windows: before Space there is no tone; after it the two notes
-  // alternate every 0.7 s.
-  const size_t window = static_cast<size_t>(SAMPLE_RATE / 20);
-  int a4 = 0, e5 = 0, other = 0;
-  for (size_t start = 0; start + window <= samples.size(); start += window) {
-    const std::vector<double> part(samples.begin() + static_cast<long>(start),
-                                   samples.begin() + static_cast<long>(start + window));
-    if (ac_level_db(part) < -40) continue;  // no tone
-    const double hz = measure_pitch(part, SAMPLE_RATE);
-    if (std::fabs(hz - A4_HZ) < 2) {
-      ++a4;
-    } else if (std::fabs(hz - E5_HZ) < 3) {
-      ++e5;
-    } else {
-      ++other;
-    }
-  }
-  EXPECT_GE(a4, 8);
-  EXPECT_GE(e5, 8);
+  EXPECT_GE(heard.a4, ENOUGH);
+  EXPECT_GE(heard.e5, ENOUGH);
   // Only the windows in which one note gives way to the other hold neither.
-  EXPECT_LE(other, 6) << a4 << " windows of A-4, " << e5 << " of E-5";
+  EXPECT_LE(heard.other, 6) << heard.a4 << " windows of A-4, " << heard.e5 << " of E-5";
 }
 
 }  // namespace
