@@ -376,8 +376,9 @@ JsonNumber JsonReader::scan_number(bool negative, bool keep) {
     int32_t exp = c - '0';
     for (c = peek(); is_digit(c); c = peek()) {
       discard();
+      if (!keep) continue;  // a skipped number's exponent has no value to keep
       const int d = c - '0';
-      if (keep && exp > (std::numeric_limits<int32_t>::max() - d) / 10) {
+      if (exp > (std::numeric_limits<int32_t>::max() - d) / 10) {
         // An exponent beyond 32 bits: too large unless the digits are all
         // zero or the exponent is negative, which gives a zero.
         if (nonzero && positive_exp) fail("number out of range");

@@ -74,7 +74,10 @@ std::string default_instrument_text() {
 
 std::string bank_of(int instruments) {
   std::string text = "[[";
-  for (int i = 0; i < instruments; ++i) text += (i ? "," : "") + default_instrument_text();
+  for (int i = 0; i < instruments; ++i) {
+    if (i > 0) text += ',';
+    text += default_instrument_text();
+  }
   return text + "]]";
 }
 
@@ -186,6 +189,8 @@ std::vector<Case> cases() {
       {Value::Oscillator, R"(["Rect",1e2147483648,0,0,false,0,0,0])",
        "number out of range at line 1 column 20"},
       {Value::Oscillator, R"(["Rect",0e2147483648,1e-2147483649,0,false,0,0,0])", "accepted"},
+      // An unknown member's number is only checked for its form, whatever its exponent.
+      {Value::Project, std::string(R"({"zz":1e2147483648,"zy":-1E+99999999999,)") + (PROJECT + 1), "accepted"},
       {Value::Instrument, R"({"oscillators":[0]})",
        "invalid type: integer `0`, expected struct Oscillator at line 1 column 18"},
       {Value::Instrument, R"({"playing":1e400})", "number out of range at line 1 column 17"},
