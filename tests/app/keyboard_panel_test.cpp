@@ -108,6 +108,22 @@ TEST_F(KeyboardPanel, LayoutListChoosesTheLetterKeysGSharp) {
   EXPECT_EQ(h.widget(h.ids.layout_list).text, "QWERTZ");
 }
 
+TEST_F(KeyboardPanel, EachLayoutsLetterKeysPlayTheirSemitones) {
+  struct Layout {
+    size_t item;
+    const char* keys;  // the key of semitone 0, 1, 2, ... above the octave's C
+  };
+  for (const Layout& layout : {Layout{1, "awsedftgyhujkolp"}, Layout{2, "awsedftgzhujkolp"}}) {
+    h.pick(h.ids.layout_list, layout.item);
+    h.gui.octave[0] = 2;
+    for (int semitone = 0; semitone < 16; ++semitone) {
+      h.player.test_note[0] = 0;
+      h.key(static_cast<SDL_Keycode>(layout.keys[semitone]));
+      EXPECT_EQ(test_note(), 24 + semitone) << "key " << layout.keys[semitone] << " of layout " << layout.item;
+    }
+  }
+}
+
 TEST_F(KeyboardPanel, LetterKeysPlayFromTheVoicesOctave) {
   h.gui.octave[0] = 4;
   h.gui.preview_countdown = 0;

@@ -90,6 +90,20 @@ TEST(OscillatorRows, TicksDialer) {
   EXPECT_EQ(h.widget(h.ids.wave_ticks_dialer).text, "t: 800");
 }
 
+TEST(OscillatorRows, TicksDialerShowsTheNearestTickCountHalvesUp) {
+  GuiHarness h;
+  Oscillator& osc = edited(h).oscillators[2];
+  struct Case {
+    double ticks;  // of one period at speed 16 (2.5 and 4.5 come back exactly)
+    const char* shown;
+  };
+  for (const Case c : {Case{2.4, "t: 2"}, Case{2.5, "t: 3"}, Case{2.6, "t: 3"}, Case{4.5, "t: 5"}}) {
+    osc.frequency = 16 * FRAME_RATE / c.ticks;
+    h.pass();
+    EXPECT_EQ(h.widget(h.ids.wave_ticks_dialer).text, c.shown) << c.ticks;
+  }
+}
+
 TEST(OscillatorRows, FrequencyAboveTheRangeIsShownAtItsTopAndKept) {
   GuiHarness h;
   h.player.player_speed = 8;

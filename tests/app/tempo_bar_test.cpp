@@ -113,6 +113,25 @@ TEST_F(TempoBar, TicksPerRowDeriveTheTempoBack) {
   EXPECT_EQ(h.widget(h.ids.bpm_dialer).value, 200);
 }
 
+// At these values any other order of the operations (60 / bpm for
+// 1 / (bpm / 60), a division for the product, 15 x ... / v) differs in the
+// last bit.
+TEST_F(TempoBar, DerivationsKeepTheirOperationOrderToTheLastBit) {
+  h.dial(h.ids.bpm_dialer, 64.6);
+  EXPECT_EQ(h.player.bpm, 64.6);
+  expect_timing(h.player, {801.99267392, 186.22120911455107, 351.92554227100175, 351});
+  h.pass();
+  h.dial(h.ids.speed_dialer, 7);
+  EXPECT_EQ(h.player.bpm, 64.6);
+  expect_timing(h.player, {350.87179484, 81.47177898761609, 804.4012394765755, 804});
+  h.pass();
+  h.dial(h.ids.speed_dialer, 16);
+  h.pass();
+  h.dial(h.ids.ticks_dialer, 1.05);
+  EXPECT_EQ(h.player.bpm, 11457.038198857144);
+  expect_timing(h.player, {801.99267392, 1.05, 62415.23809523809, 62415});
+}
+
 TEST_F(TempoBar, TimingFarOutsideTheDialersShowsAtTheirEnds) {
   h.dial(h.ids.speed_dialer, 1);
   h.dial(h.ids.ticks_dialer, 800);

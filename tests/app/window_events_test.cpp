@@ -63,6 +63,8 @@ TEST(WindowEvents, LeftShiftIsHeldFromPressToRelease) {
   EXPECT_EQ(gui.last_key, KEY_RIGHT_SHIFT);
   handle_window_event(key(SDL_KEYUP, SDLK_LSHIFT), gui, input, 0);
   EXPECT_FALSE(gui.shift_held);
+  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), gui, input, 0);
+  EXPECT_FALSE(gui.shift_held);  // nor on its own
 }
 
 TEST(WindowEvents, CloseRequestAndEscapeEndTheLoop) {
