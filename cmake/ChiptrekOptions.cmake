@@ -5,10 +5,15 @@
 # float arithmetic: -ffp-contract=off, and never -ffast-math.
 add_library(chiptrek_options INTERFACE)
 target_compile_options(chiptrek_options INTERFACE
-  -Wall -Wextra -Werror
+  -Wall -Wextra
   -ffp-contract=off
   $<$<CXX_COMPILER_ID:GNU>:-fno-fast-math>
 )
+# Warnings fail the build in CI, where the compiler is known; a user's newer
+# compiler may warn about more and must still build.
+if(CHIPTREK_WERROR)
+  target_compile_options(chiptrek_options INTERFACE -Werror)
+endif()
 
 if(CHIPTREK_SANITIZE)
   # Applied globally so that every library and test is instrumented alike.

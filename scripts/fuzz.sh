@@ -15,11 +15,10 @@ OUT="$PWD/$BUILD_DIR"
 
 # Coverage instrumentation for every library; the fuzz targets add the
 # libFuzzer main themselves.
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ ./scripts/build.sh "$BUILD_DIR" --target chiptrek_fuzzers \
   -DCHIPTREK_FUZZ=ON -DCHIPTREK_GUI=ON -DCHIPTREK_BENCHMARKS=OFF \
   -DCHIPTREK_SANITIZE=address,undefined \
-  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target chiptrek_fuzzers
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
