@@ -85,8 +85,8 @@ inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
 inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   const uint32_t acc = v.acc;
   const uint32_t saw = acc >> 12;
-  // Triangle: bits 22..11 folded by bit 23 (ring modulation: bit 23 XOR the source's bit 23).
-  const uint32_t fold = ((acc ^ (source_acc & v.ring_mask)) >> 23) & 1;
+  // Triangle: bits 22..11 folded by bit 23 (ring modulation: bit 23 XOR NOT the source's bit 23).
+  const uint32_t fold = ((acc ^ (~source_acc & v.ring_mask)) >> 23) & 1;
   const uint32_t tri = ((acc >> 11) ^ (0u - fold)) & 0xFFF;
   const uint32_t pulse = (0u - uint32_t(saw >= v.pw)) & 0xFFF;
   const uint32_t out = (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) &

@@ -141,21 +141,25 @@ TEST_F(ChipFixture, HardSyncResetsEachVoiceFromItsSource) {
   }
 }
 
-TEST_F(ChipFixture, RingModulationFoldsTheTriangleWithTheSourceBit23) {
-  // After 3000 cycles at 0x1000 bit 23 is set; at 0x2000 it is clear.
+TEST_F(ChipFixture, RingModulationInvertsTheTriangleWhileTheSourceBit23IsClear) {
+  // After 3000 cycles at 0x1000 the accumulator is 0xBB8000: bit 23 set, so
+  // the plain triangle folds to ~0x770 = 0x88F. At 0x2000 a source's bit 23
+  // is clear; a source at frequency 0 stays at 0.
   struct Case {
     bool ring;
     uint16_t source_freq;
     uint32_t wave;
   };
   for (int v = 0; v < 3; ++v) {
-    for (const Case c : {Case{false, 0x2000, 0x88F}, Case{true, 0x1000, 0x770}, Case{true, 0x2000, 0x88F}}) {
+    for (const Case c : {Case{false, 0x2000, 0x88F}, Case{true, 0x1000, 0x88F}, Case{true, 0x2000, 0x770},
+                         Case{true, 0x0000, 0x770}}) {
       chip = make_chip(SidModel::Mos8580);
       const int source = (v + 2) % 3;
       for (int i = 0; i < 3; ++i) play(chip, i, i == source ? c.source_freq : 0x1000, 0x20);
       sid_write(chip, uint8_t(7 * v + 4), c.ring ? 0x15 : 0x11);
       run(3000);
-      EXPECT_EQ(voice(v).wave_out, c.wave) << "voice " << v << " ring " << c.ring;
+      EXPECT_EQ(voice(v).wave_out, c.wave)
+          << "voice " << v << " ring " << c.ring << " source " << c.source_freq;
     }
   }
 }
