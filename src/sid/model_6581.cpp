@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "sid/combined_waves.h"
 #include "sid/model.h"
 
 namespace {
@@ -41,9 +42,18 @@ double cutoff_6581(uint32_t cutoff) {
 constexpr double kQMin = 0.707;
 constexpr double kQMax = 2.8;
 
+// Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
+// measured on two emulators modelled on chip samplings: triangle+sawtooth
+// -20.1 to -21.9 dB, pulse+triangle -3.5 to -4.0, pulse+sawtooth and all
+// three -44 dB and below (nearly silent). The sawtooth hardly holds a shared
+// line high, the triangle holds it well, and a low line drags lines far
+// away: -21.0 and -3.7 dB, and silence for the two with pulse and sawtooth.
+constexpr SidCombinedDrive kCombined = {0.2, 1.9, 0.8};
+
 }  // namespace
 
 SidModelTraits sid_traits_6581() {
+  static const SidCombinedWaves combined = sid_combined_waves(kCombined);
   SidModelTraits t{};
   t.cutoff_hz = cutoff_6581;
   sid_damping_from_q(kQMin, kQMax, t.damping);
@@ -54,5 +64,6 @@ SidModelTraits sid_traits_6581() {
   t.mixer_dc = 0.3 * 0x800 * 255;
   // A waveform DAC left without waveform fades in about 180000 cycles.
   t.dac_hold_cycles = 180000;
+  t.combined = &combined;
   return t;
 }

@@ -1,6 +1,7 @@
 // The MOS 8580: a near-linear, monotonic cutoff curve, a centred waveform DAC
 // and a tiny mixer offset.
 
+#include "sid/combined_waves.h"
 #include "sid/model.h"
 
 namespace {
@@ -16,9 +17,18 @@ double cutoff_8580(uint32_t cutoff) { return kCutoffBaseHz + kCutoffHzPerStep * 
 constexpr double kQMin = 0.707;
 constexpr double kQMax = 1.7;
 
+// Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
+// measured on two emulators modelled on chip samplings: triangle+sawtooth
+// -2.1 to -3.4 dB, pulse+triangle -0.4 to -1.7, pulse+sawtooth +0.3 to +1.3,
+// all three -2.4 to -4.5: only a little quieter than a plain AND. Both
+// waveforms hold a line well and a low line reaches only a few bits: -3.1,
+// -1.2, +0.8 and -3.5 dB.
+constexpr SidCombinedDrive kCombined = {1.8, 1.9, 0.64};
+
 }  // namespace
 
 SidModelTraits sid_traits_8580() {
+  static const SidCombinedWaves combined = sid_combined_waves(kCombined);
   SidModelTraits t{};
   t.cutoff_hz = cutoff_8580;
   sid_damping_from_q(kQMin, kQMax, t.damping);
@@ -28,5 +38,6 @@ SidModelTraits sid_traits_8580() {
   t.mixer_dc = 0.01 * 0x800 * 255;
   // A waveform DAC left without waveform holds its value for several million cycles.
   t.dac_hold_cycles = 4000000;
+  t.combined = &combined;
   return t;
 }

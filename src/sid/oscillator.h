@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "sid/combined_waves.h"
 #include "sid/sid.h"
 
 // Waveform selections with a loop of their own; the rest share the general one.
@@ -78,10 +79,10 @@ inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
   }
 }
 
-// The 12-bit waveform DAC input of a voice. Combined waveforms are the
-// bitwise AND of the selected ones: an approximation of real chips, where
-// neighbouring bits pull each other low and noise drives the output to 0.
-// With no waveform selected the DAC keeps its last value.
+// The 12-bit waveform DAC input of a voice. Combined waveforms start from
+// the bitwise AND of the selected ones, which the model's table then reads
+// (noise with others keeps the AND). With no waveform selected the DAC
+// keeps its last value.
 inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   const uint32_t acc = v.acc;
   const uint32_t saw = acc >> 12;
@@ -91,7 +92,8 @@ inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   const uint32_t pulse = (0u - uint32_t(saw >= v.pw)) & 0xFFF;
   const uint32_t out = (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) &
                        (v.noise_out | ~v.noise_mask) & 0xFFF;
-  return v.any_wave ? out : v.wave_out;
+  if (!v.any_wave) return v.wave_out;
+  return v.combined ? v.combined[out] : out;
 }
 
 // Counts down how long the DAC still holds its value with no waveform; after
@@ -105,9 +107,24 @@ inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {
   }
 }
 
+// The combined-waveform table for a selection of waveforms (control bits 4..7), or null.
+inline const uint16_t* sid_combined_table(const SidCombinedWaves& t, uint8_t waves) {
+  switch (waves) {
+    case 0x30:
+    case 0x70:
+      return t.triangle_sawtooth;
+    case 0x50:
+      return t.pulse_triangle;
+    case 0x60:
+      return t.pulse_sawtooth;
+    default:
+      return nullptr;
+  }
+}
+
 // Applies a write of the control register (bits: 0 gate, 1 sync, 2 ring, 3
 // test, 4 triangle, 5 sawtooth, 6 pulse, 7 noise) to the oscillator.
-inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold_cycles) {
+inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTraits& traits) {
   const bool test = value & 0x08;
   v.sync_mask = (value & 0x02) ? 0xFFFFFF : 0;
   v.ring_mask = (value & 0x04) ? 0x800000 : 0;
@@ -115,6 +132,7 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold
   v.saw_mask = (value & 0x20) ? 0xFFF : 0;
   v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
   v.noise_mask = (value & 0x80) ? 0xFFF : 0;
+  v.combined = sid_combined_table(*traits.combined, value & 0xF0);
   const bool any = (value & 0xF0) != 0;
   switch (value & 0xF0) {
     case 0x00:
@@ -136,7 +154,7 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, uint32_t dac_hold
       v.wave_kind = kWaveCombined;
       break;
   }
-  if (v.any_wave && !any) v.hold_left = dac_hold_cycles;
+  if (v.any_wave && !any) v.hold_left = traits.dac_hold_cycles;
   v.any_wave = any;
   if (test) {
     // The test bit holds the accumulator at 0, forces the pulse high and

@@ -52,7 +52,7 @@ void write_voice(Sid& chip, SidVoice& v, uint8_t reg, uint8_t value) {
     case 4: {
       const bool old_gate = v.control & 0x01;
       v.control = value;
-      sid_oscillator_control(v, value, chip.traits.dac_hold_cycles);
+      sid_oscillator_control(v, value, chip.traits);
       sid_envelope_gate(v, old_gate, value & 0x01);
       break;
     }

@@ -19,6 +19,8 @@ struct SidRegisterWrite {
 // ---- Chip state. Only the emulator reads and writes these records; they are
 // ---- spelled out here because a chip is a plain value.
 
+struct SidCombinedWaves;
+
 // What differs between the two chip models; each model fills it in its own file.
 struct SidModelTraits {
   double (*cutoff_hz)(uint32_t cutoff);  // 11-bit cutoff register -> filter cutoff in Hz
@@ -26,6 +28,7 @@ struct SidModelTraits {
   int32_t wave_zero;                     // waveform DAC value that gives no voltage
   double mixer_dc;                       // DC at the mixer input (voice-sum units), scaled by volume
   uint32_t dac_hold_cycles;              // how long the waveform DAC keeps a value with no waveform
+  const SidCombinedWaves* combined;      // DAC readings of the combined waveforms (shared, never written)
 };
 
 struct SidVoice {
@@ -41,6 +44,8 @@ struct SidVoice {
   uint32_t tri_mask = 0, saw_mask = 0, pulse_mask = 0, noise_mask = 0;  // 0xFFF when selected
   uint32_t ring_mask = 0;                                               // 0x800000 when ring modulation is on
   uint32_t sync_mask = 0;                                               // 0xFFFFFF when hard sync is on
+  // DAC readings of a combined waveform by the AND of its parts; null where the AND is the reading.
+  const uint16_t* combined = nullptr;
   bool any_wave = false;
   uint8_t wave_kind = 0;  // which run loop computes the waveform (see voice_run.h)
   uint8_t control = 0;

@@ -164,6 +164,43 @@ TEST_F(ChipFixture, RingModulationInvertsTheTriangleWhileTheSourceBit23IsClear) 
   }
 }
 
+TEST(SidWaveform, CombinedWaveformsHaveTheMeasuredLevels) {
+  // RMS relative to the same chip's sawtooth (A-4, pulse width 0x800) at a
+  // 44.1 kHz output, the mean of two emulators modelled on chip samplings.
+  // On the 6581 the pulse with the sawtooth is nearly silent (-44 dB and below).
+  struct Case {
+    SidModel model;
+    uint8_t control;
+    double level_db;
+  };
+  constexpr double kSilent = -1000.0;
+  constexpr SidModel k6581 = SidModel::Mos6581, k8580 = SidModel::Mos8580;
+  auto level = [](SidModel model, uint8_t control) {
+    Sid chip = make_chip(model, SidSampling::Resample);
+    play(chip, 0, 7493, control);
+    return ac_level_db(tail(render_seconds(chip, 0.25), 2205));
+  };
+  for (const Case c : {
+           Case{k6581, 0x30, -21.0},
+           Case{k6581, 0x50, -3.75},
+           Case{k6581, 0x60, kSilent},
+           Case{k6581, 0x70, kSilent},
+           Case{k6581, 0x40, 5.0},
+           Case{k8580, 0x30, -2.75},
+           Case{k8580, 0x50, -1.05},
+           Case{k8580, 0x60, 0.8},
+           Case{k8580, 0x70, -3.45},
+           Case{k8580, 0x40, 4.8},
+       }) {
+    const double relative = level(c.model, c.control) - level(c.model, 0x20);
+    if (c.level_db == kSilent) {
+      EXPECT_LT(relative, -44.0) << "control " << int(c.control);
+    } else {
+      EXPECT_NEAR(relative, c.level_db, 1.5) << "control " << int(c.control);
+    }
+  }
+}
+
 TEST_F(ChipFixture, TestBitHoldsTheAccumulatorAndForcesPulseHigh) {
   play(chip, 0, 0x1000, 0x40, 0xFFF);
   run(100);
