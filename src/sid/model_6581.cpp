@@ -50,6 +50,14 @@ constexpr double kQMax = 2.8;
 // away: -21.0 and -3.7 dB, and silence for the two with pulse and sawtooth.
 constexpr SidCombinedDrive kCombined = {0.2, 1.9, 0.8};
 
+// One full pulse voice at volume 15 swings about 6,500 units peak to peak.
+constexpr double kPulseSwing = 6500.0;
+
+// Writing volume 0 -> 15 with silent voices steps the output by about 0.95
+// of one voice's swing: each voice carries a third of that as DC, whatever
+// its envelope.
+constexpr double kVoiceDc = 0.95 * kVoiceSwing / 3.0;
+
 }  // namespace
 
 SidModelTraits sid_traits_6581() {
@@ -57,11 +65,11 @@ SidModelTraits sid_traits_6581() {
   SidModelTraits t{};
   t.cutoff_hz = cutoff_6581;
   sid_damping_from_q(kQMin, kQMax, t.damping);
-  // A 6581 voice carries a DC offset that follows its envelope: we put its
-  // waveform DAC's zero below mid-scale, at 0x600.
+  // A 6581 voice's envelope also carries DC: we put its waveform DAC's zero
+  // below mid-scale, at 0x600.
   t.wave_zero = 0x600;
-  // Its mixer carries a large offset, so volume writes alone are audible.
-  t.mixer_dc = 0.3 * 0x800 * 255;
+  t.voice_dc = kVoiceDc;
+  t.output_gain = kPulseSwing / (kVoiceSwing * kMaxVolume);
   // A waveform DAC left without waveform fades in about 180000 cycles.
   t.dac_hold_cycles = 180000;
   t.combined = &combined;

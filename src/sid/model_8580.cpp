@@ -25,6 +25,13 @@ constexpr double kQMax = 1.7;
 // -1.2, +0.8 and -3.5 dB.
 constexpr SidCombinedDrive kCombined = {1.8, 1.9, 0.64};
 
+// One full pulse voice at volume 15 swings about 3,300 units peak to peak,
+// about 6 dB below the 6581.
+constexpr double kPulseSwing = 3300.0;
+
+// The volume register alone barely moves the output: a tiny DC per voice.
+constexpr double kVoiceDc = 0.003 * kVoiceSwing;
+
 }  // namespace
 
 SidModelTraits sid_traits_8580() {
@@ -32,10 +39,10 @@ SidModelTraits sid_traits_8580() {
   SidModelTraits t{};
   t.cutoff_hz = cutoff_8580;
   sid_damping_from_q(kQMin, kQMax, t.damping);
-  // The 8580's waveform DAC is centred: its voices carry almost no DC.
+  // The 8580's waveform DAC is centred: a voice's envelope carries almost no DC.
   t.wave_zero = 0x800;
-  // Its mixer offset is tiny, so volume writes alone are barely audible.
-  t.mixer_dc = 0.01 * 0x800 * 255;
+  t.voice_dc = kVoiceDc;
+  t.output_gain = kPulseSwing / (kVoiceSwing * kMaxVolume);
   // A waveform DAC left without waveform holds its value for several million cycles.
   t.dac_hold_cycles = 4000000;
   t.combined = &combined;

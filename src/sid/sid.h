@@ -26,9 +26,10 @@ struct SidModelTraits {
   double (*cutoff_hz)(uint32_t cutoff);  // 11-bit cutoff register -> filter cutoff in Hz
   double damping[16];                    // 1/Q of the filter per resonance nibble
   int32_t wave_zero;                     // waveform DAC value that gives no voltage
-  double mixer_dc;                       // DC at the mixer input (voice-sum units), scaled by volume
-  uint32_t dac_hold_cycles;              // how long the waveform DAC keeps a value with no waveform
-  const SidCombinedWaves* combined;      // DAC readings of the combined waveforms (shared, never written)
+  double voice_dc;           // DC of each voice at the mixer input (voice DAC units), whatever its envelope
+  double output_gain;        // output units per voice DAC unit and volume step
+  uint32_t dac_hold_cycles;  // how long the waveform DAC keeps a value with no waveform
+  const SidCombinedWaves* combined;  // DAC readings of the combined waveforms (shared, never written)
 };
 
 struct SidVoice {
@@ -122,6 +123,8 @@ struct Sid {
   SidExternalFilter external;
   SidResampler resampler;
   double out_scale = 0;          // volume x output gain
+  double direct_dc = 0;          // DC of the voices around the filter
+  double routed_dc = 0;          // DC of the voices through the filter
   uint32_t route_mask[3] = {};   // ~0u for voices through the filter
   uint32_t direct_mask[3] = {};  // ~0u for voices around the filter
   int64_t next_sample = 0;       // 32.32 cycles until the next output sample

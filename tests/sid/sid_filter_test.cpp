@@ -249,12 +249,80 @@ TEST(SidOutput, RoundsToTheNearestUnit) {
   EXPECT_NEAR(mean(tail(s, s.size() * 3 / 23)), 0.0, 0.1);
 }
 
+// Peak to peak of one pulse voice at full envelope and volume, without the board's output stage.
+double pulse_swing(SidModel model) {
+  Sid chip = make_chip(model);
+  sid_enable_external_filter(chip, false);
+  play(chip, 0, 7493, 0x40);
+  const auto s = tail(render_seconds(chip, 0.1), 1000);
+  const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+  return *hi - *lo;
+}
+
+TEST(SidOutput, OnePulseVoiceSwingsPerModel) {
+  // One full pulse voice at volume 15, peak to peak: about 6,500 units on the
+  // 6581 and 3,300 on the 8580, as on both reference emulators (the 8580
+  // about 6 dB quieter).
+  struct Case {
+    SidModel model;
+    double swing;
+  };
+  for (const Case c : {Case{SidModel::Mos6581, 6500.0}, Case{SidModel::Mos8580, 3300.0}}) {
+    EXPECT_NEAR(pulse_swing(c.model), c.swing, 0.05 * c.swing) << name(c.model);
+  }
+}
+
+TEST(SidOutput, VolumeStepWithSilentVoicesPerModel) {
+  // The 6581's voices carry DC whatever their envelope, so writing the
+  // volume alone steps the output by about one voice's swing (0.95 on the
+  // reference emulators); on the 8580 the step is tiny.
+  auto volume_step = [](SidModel model) {
+    Sid chip = make_chip(model);
+    sid_enable_external_filter(chip, false);
+    sid_write(chip, 24, 0x00);
+    const double before = mean(tail(render(chip, 2000), 10));
+    sid_write(chip, 24, 0x0F);
+    return mean(tail(render(chip, 2000), 10)) - before;
+  };
+  EXPECT_GE(volume_step(SidModel::Mos6581) / pulse_swing(SidModel::Mos6581), 0.7);
+  EXPECT_LT(std::fabs(volume_step(SidModel::Mos8580)) / pulse_swing(SidModel::Mos8580), 0.05);
+}
+
+TEST(SidOutput, ThreeResonantSawtoothsStayBelowFullScale) {
+  // Three sawtooth voices at full volume through the low-pass at resonance
+  // 15, as a chord and in unison at the resonant peak, at cutoffs across the
+  // range: room is left below full scale (the references peak at 0.2 to 0.7).
+  struct Voicing {
+    const char* name;
+    uint16_t freq[3];
+  };
+  const Voicing voicings[] = {{"chord", {3747, 4721, 5614}} /* 220, 277, 330 Hz */, {"unison", {}}};
+  for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
+    for (uint16_t cutoff = 0; cutoff <= 2047; cutoff = cutoff == 1920 ? 2047 : cutoff + 128) {
+      for (const Voicing& v : voicings) {
+        Sid chip = make_chip(m);
+        sid_enable_external_filter(chip, false);
+        set_filter(chip, FilterSetup{cutoff, 15, 0x7, 0x1});
+        // Unison: at the frequency of the cutoff, where the peak lies.
+        const double hz = chip.traits.cutoff_hz(cutoff);
+        const uint16_t unison = uint16_t(std::min(65535.0, hz * 16777216.0 / kPalClock));
+        for (int i = 0; i < 3; ++i) play(chip, i, v.freq[0] != 0 ? v.freq[i] : unison, 0x20);
+        const auto s = render_seconds(chip, 0.3);
+        int peak = 0;
+        for (int16_t x : s) peak = std::max(peak, std::abs(int(x)));
+        EXPECT_LT(peak, 0.9 * 32767) << name(m) << " cutoff " << cutoff << " " << v.name;
+      }
+    }
+  }
+}
+
 TEST(SidOutput, ClipsInsteadOfWrapping) {
-  // Three pulses at the resonant peak of a 6581 overshoot the 16-bit range.
+  // Three pulses in unison at the resonant peak of a 6581 overshoot the 16-bit range.
   Sid chip = make_chip(SidModel::Mos6581);
   sid_enable_external_filter(chip, false);
-  set_filter(chip, FilterSetup{560, 15, 0x7, 0x1});
-  for (int v = 0; v < 3; ++v) play(chip, v, 1200, 0x40);
+  set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
+  const uint16_t peak = uint16_t(chip.traits.cutoff_hz(768) * 16777216.0 / kPalClock);
+  for (int v = 0; v < 3; ++v) play(chip, v, peak, 0x40);
   const auto s = render_seconds(chip, 0.1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);
   int max_jump = 0;
