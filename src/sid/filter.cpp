@@ -20,7 +20,7 @@ double one_pole(double cutoff_hz, double rate_hz) { return 1.0 - std::exp(-2.0 *
 void sid_filter_update(Sid& chip) {
   SidFilterState& f = chip.filter;
   const double fc = chip.traits.cutoff_hz(f.cutoff);
-  const double k = chip.traits.damping[f.resonance];
+  const double k = chip.traits.damping(f.resonance, f.cutoff);
   // Keep the cutoff at or below a quarter of the loop's update rate, where
   // the prewarped trapezoidal loop follows the analog response closely; a
   // per-cycle loop never needs more than one step.

@@ -1,6 +1,8 @@
 #pragma once
 // The per-model constants of the two chips, each defined in its model's own file.
 
+#include <cstdint>
+
 #include "sid/sid.h"
 
 SidModelTraits sid_traits_6581();
@@ -11,8 +13,12 @@ SidModelTraits sid_traits_8580();
 constexpr double kVoiceSwing = 4095.0 * 255.0;
 constexpr double kMaxVolume = 15.0;
 
-// Filter damping (1/Q) per resonance nibble, falling linearly in 1/Q from
-// q_min at resonance 0 to q_max at 15 (our model of the resonance control).
-inline void sid_damping_from_q(double q_min, double q_max, double (&damping)[16]) {
-  for (int r = 0; r < 16; ++r) damping[r] = 1.0 / q_min + (1.0 / q_max - 1.0 / q_min) * r / 15.0;
+// Filter damping (1/Q) at resonance 0, 8 and 15; in between it moves linearly.
+struct SidDampingPoints {
+  double at0, at8, at15;
+};
+
+inline double sid_damping_between(const SidDampingPoints& k, uint32_t resonance) {
+  if (resonance <= 8) return k.at0 + (k.at8 - k.at0) * resonance / 8.0;
+  return k.at8 + (k.at15 - k.at8) * (resonance - 8) / 7.0;
 }

@@ -1,6 +1,7 @@
-// The MOS 6581: a strongly non-linear, non-monotonic cutoff curve, a waveform
-// DAC whose zero lies below mid-scale, and a mixer offset that makes volume
-// writes audible.
+// The MOS 6581: a strongly non-linear, non-monotonic cutoff curve, resonance
+// that grows with the cutoff, a waveform DAC whose zero lies below
+// mid-scale, voices whose DC makes volume writes audible, and combined
+// waveforms far quieter than an AND.
 
 #include <cmath>
 
@@ -18,10 +19,12 @@ struct CurvePoint {
 // rising slowly and then steeply in log frequency to about 17.5 kHz at the
 // top, with the cutoff DAC's most significant bits weighing less than the
 // bits below them, so the curve drops at 511/512, 1023/1024 (about 6000 to
-// 4600 Hz, as measured) and 1535/1536. It lies between the two common
-// emulators' curves at every multiple of 256.
+// 4600 Hz, as measured) and 1535/1536. Measured as the -3 dB point with a
+// wide-band input, real 6581s put register 256 near 300 Hz: with the
+// damping below, 262 Hz there gives that corner. From 512 to 1536 it lies
+// between the two common emulators' curves.
 constexpr CurvePoint kCurve[] = {
-    {0, 200},      {128, 290},    {256, 450},    {384, 720},    {511, 1150},   {512, 1080},   {640, 1800},
+    {0, 200},      {128, 230},    {256, 262},    {384, 550},    {511, 1150},   {512, 1080},   {640, 1800},
     {768, 3000},   {896, 4400},   {1023, 6000},  {1024, 4600},  {1152, 7000},  {1280, 9500},  {1408, 11000},
     {1535, 12450}, {1536, 12100}, {1664, 14000}, {1792, 15500}, {1920, 16600}, {2047, 17500},
 };
@@ -38,9 +41,19 @@ double cutoff_6581(uint32_t cutoff) {
   return a.hz * std::pow(b.hz / a.hz, t);
 }
 
-// Resonance reaches higher Q than on the 8580: from about 0.7 to about 2.8.
-constexpr double kQMin = 0.707;
-constexpr double kQMax = 2.8;
+// Low-pass peak above the DC gain at resonance 0 / 8 / 15, measured on the
+// two common emulators: 0.3-0.4 / 1.5-1.7 / 6.2 dB at cutoff 256,
+// 0.6-1.2 / 2.4-3.0 / 9.2 dB at 1024, 1.2-1.7 / 4.7-6.5 / 13.5-15.1 dB at
+// 2047: the peaks grow with the cutoff. Our damping at 256 gives
+// 0.3 / 1.5 / 6.0 dB ...
+constexpr SidDampingPoints kDampingAt256 = {1.20, 0.94, 0.506};
+// ... and falls by the same amount per register step above it: 0.9 / 2.7 /
+// 8.8 dB at 1024, 2.1 / 4.6 / 14.8 dB at 2047.
+constexpr double kDampingPerStep = 0.00018;
+
+double damping_6581(uint32_t resonance, uint32_t cutoff) {
+  return sid_damping_between(kDampingAt256, resonance) - kDampingPerStep * (double(cutoff) - 256.0);
+}
 
 // Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
 // measured on two emulators modelled on chip samplings: triangle+sawtooth
@@ -64,7 +77,7 @@ SidModelTraits sid_traits_6581() {
   static const SidCombinedWaves combined = sid_combined_waves(kCombined);
   SidModelTraits t{};
   t.cutoff_hz = cutoff_6581;
-  sid_damping_from_q(kQMin, kQMax, t.damping);
+  t.damping = damping_6581;
   // A 6581 voice's envelope also carries DC: we put its waveform DAC's zero
   // below mid-scale, at 0x600.
   t.wave_zero = 0x600;

@@ -1,5 +1,5 @@
-// The MOS 8580: a near-linear, monotonic cutoff curve, a centred waveform DAC
-// and a tiny mixer offset.
+// The MOS 8580: a near-linear, monotonic cutoff curve, a centred waveform
+// DAC, voices with almost no DC, and mild combined waveforms.
 
 #include "sid/combined_waves.h"
 #include "sid/model.h"
@@ -13,9 +13,13 @@ constexpr double kCutoffHzPerStep = 7.2;
 
 double cutoff_8580(uint32_t cutoff) { return kCutoffBaseHz + kCutoffHzPerStep * double(cutoff); }
 
-// Q runs from about 0.7 at resonance 0 to about 1.7 at 15; 1/Q falls linearly.
-constexpr double kQMin = 0.707;
-constexpr double kQMax = 1.7;
+// Q is about 0.7 at resonance 0; the low-pass peak above the DC gain at
+// resonance 8 / 15, the same across the cutoff range, is 3.7-3.8 / 8.4-8.7
+// dB as measured on the emulator closest to a real 8580 (the other: 3.9-5.4
+// / 8.8-11.7 dB). These dampings give 0 / 3.8 / 8.6 dB at 0 / 8 / 15.
+constexpr SidDampingPoints kDamping = {1.414, 0.69, 0.38};
+
+double damping_8580(uint32_t resonance, uint32_t) { return sid_damping_between(kDamping, resonance); }
 
 // Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
 // measured on two emulators modelled on chip samplings: triangle+sawtooth
@@ -38,7 +42,7 @@ SidModelTraits sid_traits_8580() {
   static const SidCombinedWaves combined = sid_combined_waves(kCombined);
   SidModelTraits t{};
   t.cutoff_hz = cutoff_8580;
-  sid_damping_from_q(kQMin, kQMax, t.damping);
+  t.damping = damping_8580;
   // The 8580's waveform DAC is centred: a voice's envelope carries almost no DC.
   t.wave_zero = 0x800;
   t.voice_dc = kVoiceDc;

@@ -23,9 +23,9 @@ struct SidCombinedWaves;
 
 // What differs between the two chip models; each model fills it in its own file.
 struct SidModelTraits {
-  double (*cutoff_hz)(uint32_t cutoff);  // 11-bit cutoff register -> filter cutoff in Hz
-  double damping[16];                    // 1/Q of the filter per resonance nibble
-  int32_t wave_zero;                     // waveform DAC value that gives no voltage
+  double (*cutoff_hz)(uint32_t cutoff);                    // 11-bit cutoff register -> filter cutoff in Hz
+  double (*damping)(uint32_t resonance, uint32_t cutoff);  // 1/Q of the filter
+  int32_t wave_zero;                                       // waveform DAC value that gives no voltage
   double voice_dc;           // DC of each voice at the mixer input (voice DAC units), whatever its envelope
   double output_gain;        // output units per voice DAC unit and volume step
   uint32_t dac_hold_cycles;  // how long the waveform DAC keeps a value with no waveform

@@ -50,6 +50,8 @@ struct Response {
     for (size_t i = size_t(std::ceil(20.0 / bin_hz)); i * bin_hz <= 60.0; ++i, ++n) sum += db[i];
     return sum / n;
   }
+  // Height of the highest point above the gain at low frequencies.
+  double peak_db() const { return *std::max_element(db.begin() + 1, db.end()) - low_db(); }
   // Where the gain, past its peak, falls 3 dB below the gain at low frequencies.
   double corner_hz() const {
     const double level = low_db() - 3.0;
@@ -155,6 +157,48 @@ TEST(SidFilter, Mos6581CutoffDropsBetweenRegisters1023And1024) {
   const double below = filter_response(SidModel::Mos6581, FilterSetup{1023, 0, 0x1, 0x1}).corner_hz();
   const double above = filter_response(SidModel::Mos6581, FilterSetup{1024, 0, 0x1, 0x1}).corner_hz();
   EXPECT_NEAR(above / below, 4600.0 / 6000.0, 0.04) << below << " Hz, then " << above << " Hz";
+}
+
+TEST(SidFilter, Mos6581CornerAtRegister256IsNear300Hz) {
+  // Measured as the -3 dB point of the low-pass with a wide-band input.
+  EXPECT_NEAR(filter_response(SidModel::Mos6581, FilterSetup{256, 0, 0x1, 0x1}).corner_hz(), 300.0, 30.0);
+}
+
+TEST(SidFilter, ResonancePeaksPerModel) {
+  // Low-pass peak above the DC gain as measured on the two common emulators:
+  // on the 8580 the one closer to a real chip, the same at every cutoff; on
+  // the 6581, whose peaks grow with the cutoff, the mean of the two.
+  struct Case {
+    SidModel model;
+    uint16_t cutoff;
+    uint8_t resonance;
+    double peak_db;
+  };
+  constexpr SidModel k6581 = SidModel::Mos6581, k8580 = SidModel::Mos8580;
+  for (const Case c : {
+           Case{k8580, 256, 0, 0.1},
+           Case{k8580, 256, 8, 3.75},
+           Case{k8580, 256, 15, 8.55},
+           Case{k8580, 1024, 0, 0.1},
+           Case{k8580, 1024, 8, 3.75},
+           Case{k8580, 1024, 15, 8.55},
+           Case{k8580, 2047, 0, 0.1},
+           Case{k8580, 2047, 8, 3.75},
+           Case{k8580, 2047, 15, 8.55},
+           Case{k6581, 256, 0, 0.35},
+           Case{k6581, 256, 8, 1.6},
+           Case{k6581, 256, 15, 6.2},
+           Case{k6581, 1024, 0, 0.9},
+           Case{k6581, 1024, 8, 2.7},
+           Case{k6581, 1024, 15, 9.2},
+           Case{k6581, 2047, 0, 1.45},
+           Case{k6581, 2047, 8, 5.6},
+           Case{k6581, 2047, 15, 14.3},
+       }) {
+    const double peak = filter_response(c.model, FilterSetup{c.cutoff, c.resonance, 0x1, 0x1}).peak_db();
+    EXPECT_NEAR(peak, c.peak_db, 1.5)
+        << name(c.model) << " cutoff " << c.cutoff << " resonance " << int(c.resonance);
+  }
 }
 
 TEST(SidFilter, FilterSwitchedOffRoutesEveryVoiceAroundIt) {
