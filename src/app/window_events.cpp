@@ -37,6 +37,10 @@ bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, ui
     case SDL_KEYDOWN: {
       const uint32_t code = key_code_from_sdl(e.key.keysym.sym);
       if (code == KEY_ESCAPE) return true;
+      // A held key acts once: its repeats would toggle playback at the
+      // repeat rate. The toolkit still gets them (a held Backspace in the
+      // name box).
+      if (e.key.repeat != 0) return false;
       gui.last_key = code;
       gui.key_countdown = 1;
       if (code == KEY_LEFT_SHIFT) gui.shift_held = true;

@@ -29,6 +29,7 @@ struct ToolkitKeyTaps {
 // held back last pass first, then `events` without the releases now held.
 std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SDL_Event>& events);
 
-// Returns true when the event ends the loop. `audio_stream` is the running
+// Returns true when the event ends the loop. A key's repeated presses while
+// it is held do not enter the key queue. `audio_stream` is the running
 // output stream's id (0: none).
 bool handle_window_event(const SDL_Event& event, GuiState& gui, PassInput& input, uint32_t audio_stream);

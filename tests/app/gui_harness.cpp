@@ -186,6 +186,11 @@ void GuiHarness::pick(WidgetId id, size_t item) {
 
 void GuiHarness::queue_key_press(SDL_Keycode key) { keys_.push_back(key_event(SDL_KEYDOWN, key)); }
 void GuiHarness::queue_key_release(SDL_Keycode key) { keys_.push_back(key_event(SDL_KEYUP, key)); }
+void GuiHarness::queue_key_repeat(SDL_Keycode key) {
+  SDL_Event e = key_event(SDL_KEYDOWN, key);
+  e.key.repeat = 1;
+  keys_.push_back(e);
+}
 void GuiHarness::queue_text(std::string_view utf8) { text_ += utf8; }
 
 void GuiHarness::key(SDL_Keycode key) {

@@ -8,6 +8,7 @@
 //   h.click(h.ids.patch_paste_button, 2); // two clicks within one pass
 //   h.queue_click(a); h.queue_click(b); h.pass();   // several widgets in one pass
 //   h.key(SDLK_t);                        // key press and release, one pass
+//   h.queue_key_repeat(SDLK_SPACE);       // a held key's repeated press, for the next pass
 //   h.type("name");                       // typed text (keys and characters), one pass
 //   h.dial(h.ids.hold_dialer, 200);       // wheel notches up to the value, one pass
 //   h.drag(h.ids.hold_dialer, -10);       // press, move 10 px left, release: one pass
@@ -70,6 +71,8 @@ struct GuiHarness {
   // Keys as SDL key symbols, for the next pass.
   void queue_key_press(SDL_Keycode key);
   void queue_key_release(SDL_Keycode key);
+  // A press the window shell repeats while the key is held.
+  void queue_key_repeat(SDL_Keycode key);
   // Characters for the text box that has the keyboard, for the next pass.
   void queue_text(std::string_view utf8);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "gui_harness.h"
 
@@ -217,6 +218,44 @@ TEST_F(KeyboardPanel, ReturnRewindsTheCurrentPattern) {
   EXPECT_TRUE(h.player.playing);
   EXPECT_EQ(h.player.current_pattern, 3u);
   EXPECT_EQ(h.player.tick, tick);
+}
+
+// A held key acts once, on its press: the repeated presses that the window
+// shell sends while it is held toggle nothing, rewind nothing and play no
+// note again, whether one or several arrive in a pass.
+TEST_F(KeyboardPanel, AHeldKeyActsOnce) {
+  // Each press's effect is undone by hand once it has acted, but Space's: a
+  // repeat that acts shows as the effect coming back, or playback stopping.
+  struct Case {
+    SDL_Keycode key;
+    std::function<void()> undo;
+    std::function<bool()> acted_again;
+  };
+  const Case cases[] = {
+      {SDLK_SPACE, [] {}, [&] { return !h.player.playing; }},
+      {SDLK_RETURN, [&] { h.player.row_pos = 5 << 16; }, [&] { return h.player.row_pos == 0; }},
+      {SDLK_3, [&] { h.gui.octave[0] = 6; }, [&] { return octave() != 6; }},
+      {SDLK_t,
+       [&] {
+         h.player.test_note[0] = 0;
+         h.gui.preview_countdown = 0;
+       },
+       [&] { return test_note() != 0 || h.gui.preview_countdown != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    h.queue_key_press(c.key);
+    h.pass();
+    c.undo();
+    for (int pass = 0; pass < 6; ++pass) {
+      for (int repeat = 0; repeat <= pass % 3; ++repeat) h.queue_key_repeat(c.key);
+      h.pass();
+      EXPECT_FALSE(c.acted_again()) << "pass " << pass;
+    }
+    h.queue_key_release(c.key);
+    h.pass();
+  }
+  EXPECT_TRUE(h.player.playing);
 }
 
 }  // namespace
