@@ -61,6 +61,7 @@ TEST(Options, BlockLengthIsNeverBelowTwoHundredMilliseconds) {
   EXPECT_EQ(block_seconds(options({"-b", "100"})), 0.2);
   EXPECT_EQ(block_seconds(options({"-b", "-7"})), 0.2);
   EXPECT_EQ(block_seconds(options({"-b", "201"})), 0.201);
+  EXPECT_EQ(block_seconds(options({"-b", "10000"})), 10.0);  // the longest
 }
 
 TEST(Options, MultisamplingMustBeAPowerOfTwoUnlessSwitchedOff) {
@@ -72,6 +73,7 @@ TEST(Options, MultisamplingMustBeAPowerOfTwoUnlessSwitchedOff) {
   for (uint16_t n : {3, 5, 6, 12, 65535}) EXPECT_FALSE(valid_multisample_count(n)) << n;
 }
 
+// Every refusal is one line and status 1.
 TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
   struct Case {
     std::vector<const char*> args;
@@ -82,12 +84,15 @@ TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
       {{"-r", "x"}, "Could not convert"},
       {{"-m", "-1"}, "--multisampling"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
+      {{"-b", "2147483647"}, "--buffersize: Value 2147483647 not in range"},
+      {{"-b", "10001"}, "--buffersize: Value 10001 not in range"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
     ASSERT_TRUE(std::holds_alternative<int>(p.result)) << c.message;
-    EXPECT_NE(std::get<int>(p.result), 0) << c.message;
+    EXPECT_EQ(std::get<int>(p.result), 1) << c.message;
     EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find('\n'), p.err.size() - 1) << p.err;
   }
 }
 
@@ -97,7 +102,7 @@ TEST(Options, HelpListsEveryOptionAndEndsWithStatusZero) {
   EXPECT_EQ(std::get<int>(p.result), 0);
   for (const char* text : {"Show this help message and exit", "0=6581/1=8580 (default: 1)",
                            "0=fast/1=interpolate/2=resample/3=resample_fast (default: 0)", "disable filter",
-                           "size of audiobuffer in ms (min/default: 20)", "enable vsynch for the gui",
+                           "size of audiobuffer in ms (default: 20, at most 10000; any value below 200 gives 200 ms)", "enable vsynch for the gui",
                            "disable multisampling in the gui", "set multisampling (default: 4)"}) {
     EXPECT_NE(p.out.find(text), std::string::npos) << text;
   }

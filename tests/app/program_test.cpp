@@ -97,6 +97,18 @@ TEST_F(ProgramTest, StartUpRefusals) {
   }
 }
 
+// A block length beyond the range is refused before anything starts: one
+// line and status 1, not an allocation that aborts.
+TEST_F(ProgramTest, AHugeBlockLengthIsRefusedWithOneLine) {
+  Program p({"-b", "2147483647"}, {});
+  const std::optional<int> status = p.wait(20s);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 1);
+  const std::string err = p.stderr_text();
+  EXPECT_NE(err.find("--buffersize: Value 2147483647 not in range"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
 TEST_F(ProgramTest, RunsWithoutADisplayWhenAskedTo) {
   // A video driver chosen on purpose is respected: the program runs unseen,
   // its audio running, until it is told to end.
