@@ -126,8 +126,8 @@ void BM_ExportWholeSong(benchmark::State& state) {
   auto player = make_song();
   Sandbox sandbox;
   for (auto _ : state) {
-    auto error = export_asm(*player);
-    if (error) {
+    auto exported = export_asm(*player);
+    if (auto* error = std::get_if<ErrorText>(&exported)) {
       state.SkipWithError(error->c_str());
       break;
     }

@@ -12,6 +12,7 @@
 #include "app/assets.h"
 #include "app/gui/build_gui.h"
 #include "app/gui/draw_changes.h"
+#include "app/gui/fit_text.h"
 #include "app/gui/labels.h"
 #include "app/gui/widgets.h"
 #include "app/headless_gui.h"
@@ -52,6 +53,33 @@ void BM_BuildGuiPassAndRedrawCheck(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildGuiPassAndRedrawCheck)->Unit(benchmark::kMicrosecond);
+
+// A status message of 100,000 characters (a refused value quoted whole, as
+// a message could hold before values were quoted short): shortening it to
+// the status line once, and a GUI pass that shows it afterwards.
+// Goal: each under 1 ms.
+std::string long_message() {
+  return "cannot read \"./ctk/x/project.json\": invalid type: string \"" + std::string(100000, 'x') +
+         "\", expected u8 at line 1 column 100040";
+}
+
+void BM_FitLongMessageOnce(benchmark::State& state) {
+  Setup s;
+  const std::string message = long_message();
+  const auto measure = [&](std::string_view text) { return ui_detail::text_width(s.headless.ui, text, 12); };
+  for (auto _ : state) benchmark::DoNotOptimize(fit_middle(message, 1300, measure));
+}
+BENCHMARK(BM_FitLongMessageOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildGuiPassShowingALongMessage(benchmark::State& state) {
+  Setup s;
+  s.headless.gui.status = {long_message(), true, {}};
+  for (auto _ : state) {
+    s.headless.pass(*s.player);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BuildGuiPassShowingALongMessage)->Unit(benchmark::kMicrosecond);
 
 // The widget layer under the load of the whole GUI: as many widgets of
 // each kind as the finished panels set (384 labelled cells, 96 piano keys,

@@ -85,7 +85,8 @@ void BM_LoadProject(benchmark::State& state) {
   work_folder();
   auto player = make_player();
   for (auto _ : state) {
-    if (auto error = load_project(*player)) state.SkipWithError(error->c_str());
+    auto loaded = load_project(*player);
+    if (auto* error = std::get_if<ErrorText>(&loaded)) state.SkipWithError(error->c_str());
   }
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

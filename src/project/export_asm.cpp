@@ -9,14 +9,14 @@
 namespace {
 
 // The GUI shows the returned text; the console gets it once, here.
-std::optional<ErrorText> report(ErrorText error) {
+ErrorText report(ErrorText error) {
   std::cerr << error << std::endl;
   return error;
 }
 
 }  // namespace
 
-std::optional<ErrorText> export_asm(SidPlayer& player) {
+std::variant<ExportSize, ErrorText> export_asm(SidPlayer& player) {
   // Refusals come before playback stops or any instrument changes.
   if (auto error = check_export(player)) return report(*error);
   auto encoded = encode_export(player);
@@ -27,5 +27,5 @@ std::optional<ErrorText> export_asm(SidPlayer& player) {
   if (auto error = write_export_file(export_path(player.name), out.text)) return report(*error);
   if (auto notice = export_split_notice(enc)) std::cout << *notice;
   std::cout << export_total_line(out.total) << std::flush;
-  return std::nullopt;
+  return ExportSize{out.total};
 }

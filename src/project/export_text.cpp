@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "project/message_quote.h"
 #include "project/project_name.h"
 #include "project/write_all.h"
 
@@ -99,7 +100,7 @@ std::optional<ErrorText> write_export_file(const std::string& path, std::string_
     if (fd < 0 && errno != EEXIST) break;
   }
   const auto fail = [&](int err) -> ErrorText {
-    return "export failed: cannot write \"" + path + "\": " + os_error_text(err);
+    return "export failed: cannot write " + quote_path_for_message(path) + ": " + os_error_text(err);
   };
   if (fd < 0) return fail(errno);
 

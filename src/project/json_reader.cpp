@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/json_writer.h"
+#include "project/message_quote.h"
 
 namespace {
 
@@ -82,47 +83,6 @@ int hex_value(int c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// A found string as a message shows it: between double quotes, with the
-// quote, the backslash and the control bytes escaped.
-std::string quoted_for_message(std::string_view text) {
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u{";
-          if (c >= 0x10) out += HEX[c >> 4];
-          out += HEX[c & 15];
-          out += '}';
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-  return out;
 }
 
 // Whether a float text that does not fit a double is too large (rather than
@@ -234,7 +194,7 @@ void JsonReader::fail_invalid_type(std::string_view expected) {
       found = "boolean `false`";
       break;
     case '"':
-      found = "string " + quoted_for_message(parse_string());
+      found = "string " + quote_for_message(parse_string());
       break;
     case '[':
       found = "sequence";

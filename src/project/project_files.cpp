@@ -10,12 +10,11 @@
 #include <system_error>
 
 #include "project/json_reader.h"
+#include "project/message_quote.h"
 #include "project/project_name.h"
 #include "project/write_all.h"
 
 namespace {
-
-std::string in_quotes(std::string_view path) { return std::string("\"").append(path).append("\""); }
 
 // Whether something (a folder, a file) is at `path`. An error other than "not
 // there" counts as something: the open that follows reports it.
@@ -27,23 +26,57 @@ bool something_at(const std::string& path) {
 
 // ---------------------------------------------------------------- reading
 
-size_t fill_from_fd(void* context, uint8_t* buffer, size_t capacity) {
-  const int fd = *static_cast<int*>(context);
+std::string too_large_text() {
+  return "larger than " + std::to_string(MAX_PROJECT_FILE_BYTES) + " bytes, the most a project file may hold";
+}
+
+// An open project file and how many more bytes it may give.
+struct OpenFile {
+  int fd = -1;
+  uint64_t bytes_left = MAX_PROJECT_FILE_BYTES;
+};
+
+size_t fill_from_file(void* context, uint8_t* buffer, size_t capacity) {
+  OpenFile& file = *static_cast<OpenFile*>(context);
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) throw JsonReadError{os_error_text(errno), 0, 0};
+    const ssize_t n = ::read(file.fd, buffer, capacity);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw JsonReadError{os_error_text(errno), 0, 0};
+    // A file that grew past the limit after it was looked at.
+    if (static_cast<uint64_t>(n) > file.bytes_left) throw JsonReadError{too_large_text(), 0, 0};
+    file.bytes_left -= static_cast<uint64_t>(n);
+    return static_cast<size_t>(n);
   }
+}
+
+// Why the open file cannot be a project file, if it cannot: it must be a
+// regular file (a FIFO or a device would hold the read up, or never end)
+// within the size limit.
+std::optional<std::string> refusal_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return os_error_text(errno);
+  if (S_ISDIR(st.st_mode)) return os_error_text(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<uint64_t>(st.st_size) > MAX_PROJECT_FILE_BYTES) return too_large_text();
+  return std::nullopt;
 }
 
 template <class T>
 std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonReader&)) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot read " + in_quotes(path) + ": " + os_error_text(errno);
-  JsonReader reader(JsonByteSource{&fill_from_fd, &fd});
+  const auto refused = [&](const std::string& why) {
+    return "cannot read " + quote_path_for_message(path) + ": " + why;
+  };
+  // Without O_NONBLOCK the open itself would wait for a writer of a FIFO.
+  OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return refused(os_error_text(errno));
+  if (auto why = refusal_of(file.fd)) {
+    ::close(file.fd);
+    return refused(*why);
+  }
+  JsonReader reader(JsonByteSource{&fill_from_file, &file});
   JsonResult<T> result = json_read_whole(reader, read);
-  ::close(fd);
-  if (!result.value) return "cannot read " + in_quotes(path) + ": " + result.error.text();
+  ::close(file.fd);
+  if (!result.value) return refused(result.error.text());
   return std::move(*result.value);
 }
 
@@ -53,7 +86,7 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 std::optional<ErrorText> write_file(const std::string& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   const int err = fd < 0 ? errno : write_all_and_close(fd, text);
-  if (err != 0) return "cannot write " + in_quotes(path) + ": " + os_error_text(err);
+  if (err != 0) return "cannot write " + quote_path_for_message(path) + ": " + os_error_text(err);
   return std::nullopt;
 }
 
@@ -83,7 +116,7 @@ std::optional<ErrorText> replace_files(const std::string& folder, const std::arr
     if (::rename(temps[i].c_str(), path.c_str()) != 0) {
       const int err = errno;
       remove_temps(i);
-      return "cannot replace " + in_quotes(path) + ": " + os_error_text(err);
+      return "cannot replace " + quote_path_for_message(path) + ": " + os_error_text(err);
     }
   }
   return std::nullopt;
@@ -111,7 +144,7 @@ std::variant<ProjectData, ErrorText> read_project_data_file(const std::string& p
 }
 
 std::optional<ErrorText> check_project_data(const ProjectData& data, std::string_view path) {
-  const std::string refused = "cannot load " + in_quotes(path) + ": ";
+  const std::string refused = "cannot load " + quote_path_for_message(path) + ": ";
   if (auto error = check_project_name(data.name)) return refused + "name: " + *error;
   if (data.player_speed == 0) return refused + "player_speed is 0; it must be at least 1";
   if (data.tick_scale == 0) return refused + "tick_scale is 0; it must be at least 1";
@@ -137,7 +170,7 @@ std::optional<ErrorText> save_project(const SidPlayer& player) {
   const std::string folder = project_folder(player.name);
   // Only the last level is created: without "./ctk" the save fails here.
   if (!something_at(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
-    return "cannot create " + in_quotes(folder) + ": " + os_error_text(errno);
+    return "cannot create " + quote_path_for_message(folder) + ": " + os_error_text(errno);
   }
   std::array<ProjectFile, 3> files = {ProjectFile{INSTRUMENTS_FILE, {}}, ProjectFile{TRACK_FILE, {}},
                                       ProjectFile{PROJECT_FILE, {}}};
@@ -149,10 +182,10 @@ std::optional<ErrorText> save_project(const SidPlayer& player) {
   return replace_files(folder, files);
 }
 
-std::optional<ErrorText> load_project(SidPlayer& player) {
-  if (auto error = check_project_name(player.name)) return error;
+std::variant<LoadFound, ErrorText> load_project(SidPlayer& player) {
+  if (auto error = check_project_name(player.name)) return *error;
   const std::string folder = project_folder(player.name);
-  if (!something_at(folder)) return std::nullopt;
+  if (!something_at(folder)) return LoadFound::Nothing;
   const auto path = [&](std::string_view file) { return folder + "/" + std::string(file); };
 
   auto instruments_read = read_instruments_file(path(INSTRUMENTS_FILE));
@@ -162,10 +195,10 @@ std::optional<ErrorText> load_project(SidPlayer& player) {
   const std::string project_path = path(PROJECT_FILE);
   auto data_read = read_project_data_file(project_path);
   if (auto* error = std::get_if<ErrorText>(&data_read)) return *error;
-  if (auto error = check_project_data(std::get<ProjectData>(data_read), project_path)) return error;
+  if (auto error = check_project_data(std::get<ProjectData>(data_read), project_path)) return *error;
 
   apply_loaded_project(
       player, LoadedProject{std::move(std::get<0>(instruments_read)), std::move(std::get<Track>(track_read)),
                             std::move(std::get<ProjectData>(data_read))});
-  return std::nullopt;
+  return LoadFound::Project;
 }

@@ -9,6 +9,7 @@
 // files new and some old). The load reads and checks all three files before
 // it changes anything in the player.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,23 @@ inline constexpr std::string_view INSTRUMENTS_FILE = "instruments.json";
 inline constexpr std::string_view TRACK_FILE = "track.json";
 inline constexpr std::string_view PROJECT_FILE = "project.json";
 
+// A project file larger than this is refused before it is read: far beyond
+// any real project (the default "instruments.json" is 0.6 MB), yet a bound
+// on the memory and time a load may take.
+inline constexpr uint64_t MAX_PROJECT_FILE_BYTES = 16 * 1024 * 1024;
+
 // Writes the player's instrument bank, song and settings into the folder of
 // its name, creating the folder but not "./ctk". Gives the error text.
 std::optional<ErrorText> save_project(const SidPlayer& player);
+// What a load found at the folder of the player's name.
+enum class LoadFound : uint8_t {
+  Project,  // read into the player
+  Nothing,  // no folder: the player is unchanged
+};
 // Reads the folder of the player's name into the player; nothing at all when
-// the folder does not exist. Gives the error text, the player unchanged.
-std::optional<ErrorText> load_project(SidPlayer& player);
+// the folder does not exist. Gives what it found, or the error text with the
+// player unchanged.
+std::variant<LoadFound, ErrorText> load_project(SidPlayer& player);
 
 // The pieces the two are built from.
 
@@ -46,7 +58,8 @@ struct LoadedProject {
 };
 
 // Each file read whole through a window of 8192 bytes: its value, or the error
-// text naming the file.
+// text naming the file. Only a regular file of at most MAX_PROJECT_FILE_BYTES
+// is read; anything else is refused at once, without waiting on it.
 std::variant<std::vector<InstrumentBank>, ErrorText> read_instruments_file(const std::string& path);
 std::variant<Track, ErrorText> read_track_file(const std::string& path);
 std::variant<ProjectData, ErrorText> read_project_data_file(const std::string& path);

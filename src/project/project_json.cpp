@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "project/json_writer.h"
+#include "project/message_quote.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ E read_variant(JsonReader& r, const std::string_view (&names)[N]) {
   const auto name_value = [&] {
     const std::string_view name = r.parse_string();
     if (const std::optional<int> i = find_name(names, name)) return static_cast<E>(*i);
-    std::string message = "unknown variant `" + std::string(name) + "`, expected one of ";
+    std::string message = "unknown variant " + quote_for_message(name, '`') + ", expected one of ";
     for (size_t i = 0; i < N; ++i) {
       if (i > 0) message += ", ";
       message.append("`").append(names[i]).append("`");

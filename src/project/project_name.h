@@ -2,7 +2,10 @@
 // The folder "./ctk" that holds every project folder and export, and the
 // project name, which becomes part of paths inside it ("./ctk/<name>/",
 // "./ctk/<name>.asm"), so only names that stay inside "./ctk" are accepted.
+// Names that start with a dot are the program's own: its temporary files and
+// folders in "./ctk" are named so, and are never taken for a project.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +14,14 @@
 
 inline constexpr char CTK_FOLDER[] = "./ctk";
 
+// The longest name whose export file "<name>.asm" still fits the 255 bytes
+// of a folder entry.
+inline constexpr size_t MAX_PROJECT_NAME_BYTES = 251;
+
 // CTK_FOLDER + "/" + entry.
 std::string ctk_path(std::string_view entry);
 
 // Nothing for a usable name (the empty name means "./ctk/" itself); otherwise
-// the error text. Refused: "/", "\", ":" or a NUL byte anywhere, "." and "..".
+// the error text. Refused: more than MAX_PROJECT_NAME_BYTES bytes; "/", "\",
+// ":" or a NUL byte anywhere; a leading ".".
 std::optional<ErrorText> check_project_name(std::string_view name);

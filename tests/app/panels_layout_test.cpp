@@ -103,7 +103,7 @@ TEST(PanelsLayout, EveryWidgetAtItsPlace) {
 TEST(PanelsLayout, StatusTextMovesNoWidget) {
   GuiHarness h;
   h.pass();
-  h.gui.status_text = std::string(400, 'x') + " at line 1 column 4";
+  h.gui.status = {std::string(400, 'x') + " at line 1 column 4", true, {}};
   h.pass();
   ASSERT_TRUE(h.was_set(h.ids.status_text));
   const Rect status = h.rect(h.ids.status_text);

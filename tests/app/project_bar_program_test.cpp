@@ -194,7 +194,8 @@ TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
   ASSERT_TRUE(eventually([&] { return fs::exists(ctk / "defaultq.asm"); })) << program->stderr_text();
   EXPECT_FALSE(fs::exists(ctk / "defaultqr.asm"));
   move_away();
-  EXPECT_TRUE(eventually([&] { return red_status_pixels() == 0; })) << "EXPORT clears the error";
+  EXPECT_TRUE(eventually([&] { return red_status_pixels() == 0; }))
+      << "EXPORT replaces the error with its own line";
 
   // ... and its instruments and song: a SAVE writes them as they were.
   click(SAVE);

@@ -78,7 +78,7 @@ TEST(ProjectBar, ExportKeepsTheNameOfTheLastLoadOrSave) {
   }
   h.click(h.ids.export_button);
   EXPECT_TRUE(fs::exists("ctk/defaultx.asm"));
-  EXPECT_EQ(h.gui.status_text, "");
+  EXPECT_FALSE(h.gui.status.error);
 }
 
 TEST(ProjectBar, FailedLoadChangesNothingAndShowsTheErrorUntilTheNextLoad) {
@@ -102,7 +102,8 @@ TEST(ProjectBar, FailedLoadChangesNothingAndShowsTheErrorUntilTheNextLoad) {
   const std::string message = "invalid type: null, expected struct Track at line 1 column 4";
   EXPECT_NE(printed.find(message), std::string::npos) << printed;
   EXPECT_EQ(printed.find(message), printed.rfind(message)) << "printed once";
-  EXPECT_NE(h.gui.status_text.find(message), std::string::npos);
+  EXPECT_NE(h.gui.status.text.find(message), std::string::npos);
+  EXPECT_TRUE(h.gui.status.error);
   EXPECT_EQ(h.player.name, "default");
   EXPECT_EQ(h.player.instruments, instruments);
   EXPECT_EQ(h.player.bpm, 100);
@@ -114,17 +115,17 @@ TEST(ProjectBar, FailedLoadChangesNothingAndShowsTheErrorUntilTheNextLoad) {
   h.click(h.ids.export_button);
   EXPECT_TRUE(fs::exists("ctk/default.asm"));
   EXPECT_FALSE(fs::exists("ctk/bad.asm"));
-  EXPECT_EQ(h.gui.status_text, "");
+  EXPECT_FALSE(h.gui.status.error);
 
   // A load that succeeds takes the stored name and restarts the preview.
   h.click(h.ids.load_button);
-  ASSERT_NE(h.gui.status_text, "");
+  ASSERT_TRUE(h.gui.status.error);
   ASSERT_FALSE(save_project(h.player));  // writes "default" again, with a good song
   fs::remove_all("ctk/bad");
   fs::rename("ctk/default", "ctk/bad");
   h.click(h.ids.load_button);
-  EXPECT_EQ(h.gui.status_text, "");
-  EXPECT_FALSE(h.was_set(h.ids.status_text) && !h.widget(h.ids.status_text).text.empty());
+  EXPECT_EQ(h.gui.status.text, "loaded ./ctk/bad");
+  EXPECT_FALSE(h.gui.status.error);
   EXPECT_EQ(h.player.name, "default");  // the name stored in the folder "bad"
   EXPECT_EQ(h.gui.preview_countdown, 10);
 }
@@ -137,14 +138,14 @@ TEST(ProjectBar, SaveErrorIsShownAndTheProgramGoesOn) {
   testing::internal::CaptureStderr();
   h.click(h.ids.save_button);
   const std::string printed = testing::internal::GetCapturedStderr();
-  ASSERT_NE(h.gui.status_text, "");
-  EXPECT_EQ(printed, h.gui.status_text + "\n");
+  ASSERT_TRUE(h.gui.status.error);
+  EXPECT_EQ(printed, h.gui.status.text + "\n");
   EXPECT_EQ(h.player.name, "song");
   EXPECT_EQ(h.gui.preview_countdown, 0);
 
   fs::create_directory("ctk");
   h.click(h.ids.save_button);
-  EXPECT_EQ(h.gui.status_text, "");
+  EXPECT_EQ(h.gui.status.text, "saved ./ctk/song");
   EXPECT_TRUE(fs::exists("ctk/song/project.json"));
   EXPECT_EQ(h.gui.preview_countdown, 0);
 }
@@ -156,8 +157,79 @@ TEST(ProjectBar, LoadOfAMissingFolderTakesTheNameOnly) {
   h.gui.project_name = "nothing_here";
   h.click(h.ids.load_button);
   EXPECT_EQ(h.player.name, "nothing_here");
-  EXPECT_EQ(h.gui.status_text, "");
+  EXPECT_EQ(h.gui.status.text, "no project ./ctk/nothing_here");
   EXPECT_EQ(h.gui.preview_countdown, 10);
+}
+
+// Every LOAD, SAVE and EXPORT says what it did, one line in the place where
+// an error shows: in the name box's grey, an error in red.
+TEST(ProjectBar, EachOutcomeHasItsLineUnderTheBar) {
+  TempWorkingFolder folder;
+  fs::create_directory("ctk");
+  GuiHarness h;
+  settle(h);
+  const auto expect_line = [&](const std::string& line, Color colour) {
+    h.pass();
+    ASSERT_TRUE(h.was_set(h.ids.status_text)) << line;
+    const WidgetRecord& shown = h.widget(h.ids.status_text);
+    EXPECT_EQ(shown.text, line);
+    EXPECT_EQ(shown.color, colour) << line;
+    EXPECT_EQ(shown.rect.x, h.rect(h.ids.load_button).x) << line;
+    EXPECT_EQ(shown.rect.y, h.rect(h.ids.load_button).bottom() + 2) << line;
+  };
+  constexpr Color GREY = rgb(211, 215, 207);
+  h.gui.project_name = "song";
+
+  h.click(h.ids.load_button);
+  expect_line("no project ./ctk/song", GREY);
+  h.click(h.ids.save_button);
+  expect_line("saved ./ctk/song", GREY);
+  h.click(h.ids.load_button);
+  expect_line("loaded ./ctk/song", GREY);
+
+  testing::internal::CaptureStdout();
+  h.click(h.ids.export_button);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string total_line = "// --- export total: ";
+  const size_t total_at = printed.find(total_line);
+  ASSERT_NE(total_at, std::string::npos) << printed;
+  const std::string total =
+      printed.substr(total_at + total_line.size(),
+                     printed.find(' ', total_at + total_line.size()) - total_at - total_line.size());
+  expect_line("exported ./ctk/song.asm, " + total + " bytes", GREY);
+
+  h.gui.project_name = "a/b";
+  testing::internal::CaptureStderr();
+  h.click(h.ids.save_button);
+  const std::string error = testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(error.empty());
+  expect_line(error.substr(0, error.size() - 1), rgb(239, 41, 41));
+}
+
+// A message of 100,000 characters is shortened once, measuring about as
+// much of it as fits; the passes after that measure only what they show.
+TEST(ProjectBar, ALongMessageIsShortenedOnceNotOnEveryPass) {
+  GuiHarness h;
+  settle(h);
+  const auto measured_in_a_pass = [&] {
+    const uint64_t before = h.ui.measured_text_bytes;
+    h.pass();
+    return h.ui.measured_text_bytes - before;
+  };
+  const uint64_t without_status = measured_in_a_pass();
+  const std::string end = "\", expected u8 at line 1 column 100040";
+  h.gui.status = {
+      "cannot read \"./ctk/x/project.json\": invalid type: string \"" + std::string(100000, 'x') + end,
+      true,
+      {}};
+
+  const uint64_t first = measured_in_a_pass() - without_status;
+  const std::string shown = h.widget(h.ids.status_text).text;
+  ASSERT_TRUE(shown.starts_with("cannot read ")) << shown;
+  ASSERT_TRUE(shown.ends_with(end)) << shown;
+  ASSERT_LT(shown.size(), 1000u);
+  EXPECT_LT(first, 8 * shown.size());
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(measured_in_a_pass() - without_status, shown.size());
 }
 
 TEST(ProjectBar, QuantDialerAndSidReset) {

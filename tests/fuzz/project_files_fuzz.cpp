@@ -87,7 +87,9 @@ void save_and_load_back(SidPlayer& p) {
   LoadedProject other = default_project();
   other.data.name = saved.data.name;
   apply_loaded_project(p, std::move(other));
-  if (auto error = load_project(p)) fail("load of the saved project failed", *error);
+  const auto loaded = load_project(p);
+  if (auto* error = std::get_if<ErrorText>(&loaded)) fail("load of the saved project failed", *error);
+  if (std::get<LoadFound>(loaded) != LoadFound::Project) fail("the saved project was not found", saved.data.name);
   if (!same_project(project_of(p), saved)) fail("loaded back differently", saved.data.name);
   empty_ctk();
 }

@@ -72,7 +72,8 @@ inline ExportRun run_export(SidPlayer& player) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   ExportRun run;
-  run.error = export_asm(player);
+  auto exported = export_asm(player);
+  if (auto* error = std::get_if<ErrorText>(&exported)) run.error = *error;
   run.err = testing::internal::GetCapturedStderr();
   run.out = testing::internal::GetCapturedStdout();
   return run;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/json_reader.h"
+#include "project/message_quote.h"
 #include "project/project_json.h"
 
 namespace {
@@ -285,6 +286,49 @@ TEST(JsonRead, StreamedInPiecesGivesTheSameOutcomes) {
 TEST(JsonRead, ErrorTextWithoutPosition) {
   EXPECT_EQ((JsonReadError{"Is a directory", 0, 0}.text()), "Is a directory");
   EXPECT_EQ((JsonReadError{"trailing comma", 3, 0}.text()), "trailing comma at line 3 column 0");
+}
+
+// A refused string or variant name is quoted by its first characters,
+// then "…" and its length; the rest of the message stays as it is, so a
+// message about a 1 MB value stays one short line.
+TEST(JsonRead, LongValuesAreQuotedByTheirStart) {
+  const std::string mb(1'000'000, 'x');
+  const std::string shown(MESSAGE_VALUE_CHARS, 'x');
+  std::string accents;  // 100 characters of 2 bytes
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  std::string escaped_tabs;
+  for (size_t i = 0; i < MESSAGE_VALUE_CHARS; ++i) escaped_tabs += "\\t";
+  const struct {
+    Value value;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {Value::Track, '"' + mb + '"',
+       "invalid type: string \"" + shown +
+           "\u2026\" (1000000 characters), expected struct Track at line 1 column 1000002"},
+      {Value::Waveform, '"' + mb + '"',
+       "unknown variant `" + shown + "\u2026` (1000000 characters)" + WAVEFORM_ONE_OF +
+           " at line 1 column 1000002"},
+      // Cut where a character starts; the length counts characters.
+      {Value::Track, '"' + accents + '"',
+       "invalid type: string \"" + accents.substr(0, 2 * MESSAGE_VALUE_CHARS) +
+           "\u2026\" (100 characters), expected struct Track at line 1 column 202"},
+      // Up to the limit, whole; escapes count as the one character they show.
+      {Value::Track, '"' + shown + '"',
+       "invalid type: string \"" + shown + "\", expected struct Track at line 1 column " +
+           std::to_string(MESSAGE_VALUE_CHARS + 2)},
+      {Value::Track, '"' + escaped_tabs + "\\t\"",
+       "invalid type: string \"" + escaped_tabs + "\u2026\" (" + std::to_string(MESSAGE_VALUE_CHARS + 1) +
+           " characters), expected struct Track at line 1 column " +
+           std::to_string(2 * MESSAGE_VALUE_CHARS + 4)},
+  };
+  for (const auto& c : cases) {
+    const std::string message = read_outcome(c.value, c.text);
+    EXPECT_EQ(message, c.expected);
+    if (c.text.size() > 1000) {
+      EXPECT_LT(message.size(), 200u);
+    }
+  }
 }
 
 template <class T, class Read>

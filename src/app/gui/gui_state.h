@@ -1,6 +1,7 @@
 #pragma once
 // The GUI's own state for the run: the project name being edited, the
-// clipboards, per-voice choices, the key queue and the preview countdown.
+// clipboards, per-voice choices, the key queue, the preview countdown and
+// the status line under the project bar.
 // Main thread only; nothing of it is saved.
 
 #include <array>
@@ -8,8 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/fit_text.h"
 #include "app/gui/key_codes.h"
 #include "engine/instrument.h"
+
+// The one-line outcome of the last LOAD, SAVE or EXPORT under the project
+// bar, shown until the next of them.
+struct StatusLine {
+  std::string text;  // empty: nothing to show
+  bool error = false;
+  FittedText fitted;  // the text as last shown, shortened to its space
+};
 
 // GUI passes from the last edit that changes what the preview plays to its
 // rendering, so that a run of edits renders it once.
@@ -30,8 +40,7 @@ struct GuiState {
   uint8_t key_countdown = 0;  // non-zero while a key press waits to be handled
   bool shift_held = false;    // left Shift
   uint8_t preview_countdown = PREVIEW_DELAY_PASSES;  // 0: nothing to render
-  // The error of the last LOAD, SAVE or EXPORT, shown until the next of them.
-  std::string status_text;
+  StatusLine status;
 
   // After an edit that changes what the preview plays: render it again once
   // the edits settle (build_gui counts the passes down).

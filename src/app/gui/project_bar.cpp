@@ -1,27 +1,27 @@
 // The project bar: name box in its frame, LOAD, SAVE, EXPORT, the export's
-// quantisation "Q", SIDRESET and the title; below LOAD, the error of the last
-// LOAD, SAVE or EXPORT.
+// quantisation "Q", SIDRESET and the title; below LOAD, the outcome of the
+// last LOAD, SAVE or EXPORT: what it did, or its error in red.
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <variant>
 
 #include "app/gui/sections.h"
 #include "app/gui/widgets.h"
 #include "engine/saturate.h"
 #include "project/export_asm.h"
+#include "project/export_text.h"
 #include "project/project_files.h"
 
 namespace {
 
 constexpr float STATUS_FONT_SIZE = 12;
 
-// Shows an error until the next LOAD, SAVE or EXPORT; no error clears it.
-void show_outcome(GuiState& gui, const std::optional<ErrorText>& error) {
-  gui.status_text = error ? *error : std::string();
-}
+// Shown until the next LOAD, SAVE or EXPORT.
+void show_success(GuiState& gui, std::string text) { gui.status = {std::move(text), false, {}}; }
+void show_error(GuiState& gui, const ErrorText& error) { gui.status = {error, true, {}}; }
 
 // The load reads and checks every file before it changes the player, so a
 // failed load leaves the player as it was: the name too, or a following
@@ -29,43 +29,39 @@ void show_outcome(GuiState& gui, const std::optional<ErrorText>& error) {
 void load(GuiState& gui, SidPlayer& player) {
   std::string old_name = player.name;
   player.name = gui.project_name;
-  const std::optional<ErrorText> error = load_project(player);
-  if (error) {
+  const std::string folder = project_folder(player.name);
+  const std::variant<LoadFound, ErrorText> loaded = load_project(player);
+  if (const ErrorText* error = std::get_if<ErrorText>(&loaded)) {
     player.name = std::move(old_name);
     std::cerr << *error << std::endl;
-  } else {
-    gui.request_preview();
+    show_error(gui, *error);
+    return;
   }
-  show_outcome(gui, error);
+  gui.request_preview();
+  const bool found = std::get<LoadFound>(loaded) == LoadFound::Project;
+  show_success(gui, (found ? "loaded " : "no project ") + folder);
 }
 
 void save(GuiState& gui, SidPlayer& player) {
   player.name = gui.project_name;
-  const std::optional<ErrorText> error = save_project(player);
-  if (error) std::cerr << *error << std::endl;
-  show_outcome(gui, error);
+  if (const std::optional<ErrorText> error = save_project(player)) {
+    std::cerr << *error << std::endl;
+    show_error(gui, *error);
+    return;
+  }
+  show_success(gui, "saved " + project_folder(player.name));
 }
 
-// Cuts the middle out of a text that is wider than `width`, so that both the
-// file named at its start and the reason at its end stay in view.
-std::string fit(const Ui& ui, const std::string& text, double width) {
-  const auto fits = [&](const std::string& s) {
-    return ui_detail::text_width(ui, s, STATUS_FONT_SIZE) <= width;
-  };
-  if (fits(text)) return text;
-  // Cut only where a UTF-8 character starts.
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+// The export is named after the last LOAD or SAVE, not after the box; it
+// reports its own errors on the console.
+void export_song(GuiState& gui, SidPlayer& player) {
+  const std::variant<ExportSize, ErrorText> exported = export_asm(player);
+  if (const ErrorText* error = std::get_if<ErrorText>(&exported)) {
+    show_error(gui, *error);
+    return;
   }
-  starts.push_back(text.size());
-  const size_t middle = starts.size() / 2;
-  for (size_t dropped = 1; dropped <= middle; ++dropped) {
-    const size_t tail = std::min(middle + dropped, starts.size() - 1);
-    std::string shown = text.substr(0, starts[middle - dropped]) + "..." + text.substr(starts[tail]);
-    if (fits(shown)) return shown;
-  }
-  return "...";
+  show_success(gui, "exported " + export_path(player.name) + ", " +
+                        std::to_string(std::get<ExportSize>(exported).total_bytes) + " bytes");
 }
 
 }  // namespace
@@ -89,11 +85,9 @@ void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
        n > 0; --n) {
     save(gui, player);
   }
-  // The export is named after the last LOAD or SAVE, not after the box; it
-  // reports its own errors on the console.
   for (int n = button(ui, ids.export_button, {80, 20}, right_of(ids.save_button, 16), "EXPORT", palette::RED);
        n > 0; --n) {
-    show_outcome(gui, export_asm(player));
+    export_song(gui, player);
   }
   if (auto v = number_dialer(ui, ids.quant_dialer, {60, 20}, right_of(ids.export_button, 16), "Q",
                              player.export_quantsize, 0, 255, 0)) {
@@ -106,11 +100,13 @@ void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   text(ui, ids.title_text, right_of(ids.sidreset_button, 624), "chiptrek v" CHIPTREK_VERSION, 12,
        palette::BLUE);
 
-  if (!gui.status_text.empty()) {
+  if (!gui.status.text.empty()) {
     // In the gap between the bar and the instrument buttons, out of every
-    // other widget's way.
+    // other widget's way; cut to the width once per message.
     const double width = ui.inner.right() - ui_detail::current(ui, ids.load_button)->rect.x;
+    const auto measure = [&](std::string_view s) { return ui_detail::text_width(ui, s, STATUS_FONT_SIZE); };
     text(ui, ids.status_text, at(x_align(ids.load_button), y_below(ids.load_button, 2)),
-         fit(ui, gui.status_text, width), STATUS_FONT_SIZE, palette::RED);
+         gui.status.fitted.fit(gui.status.text, width, measure), STATUS_FONT_SIZE,
+         gui.status.error ? palette::RED : palette::PALE_GREY);
   }
 }

@@ -266,6 +266,7 @@ ImFont* font(const Ui& ui, float size) {
 }
 
 double text_width(const Ui& ui, std::string_view text, float size) {
+  ui.measured_text_bytes += text.size();
   if (text.empty()) return 0;
   return font(ui, size)->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }

@@ -126,6 +126,9 @@ struct Ui {
   std::vector<WidgetRecord> last_records;
   std::vector<int32_t> last_record_index;
   uint64_t passes = 0;
+  // Bytes of text measured so far, so that a test can tell a pass that
+  // measures only what it shows from one that measures a long text again.
+  mutable uint64_t measured_text_bytes = 0;
 
   ImDrawList* draw_list = nullptr;
   bool canvas_open = false;

@@ -1,0 +1,83 @@
+#pragma once
+// Shared by the tests of the project folder: a player without an audio
+// device, the files' text, what a save writes and a load replaces, and a
+// fresh working folder holding an empty "ctk" for each test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/sid_player.h"
+#include "project/project_files.h"
+
+namespace project_files_test {
+
+namespace fs = std::filesystem;
+
+inline std::unique_ptr<SidPlayer> make_player() {
+  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, uint8_t{1},
+                                     uint8_t{0}, true, 0.2);
+}
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The error of a load; nothing when it succeeded.
+inline std::optional<ErrorText> load_error(SidPlayer& p) {
+  auto loaded = load_project(p);
+  if (const ErrorText* error = std::get_if<ErrorText>(&loaded)) return *error;
+  return std::nullopt;
+}
+
+inline const std::variant<LoadFound, ErrorText> LOADED{LoadFound::Project};
+
+// What a save writes and a load replaces.
+struct ProjectState {
+  std::vector<InstrumentBank> instruments;
+  Track track;
+  ProjectData data;
+  double ticks_per_second, ticks_per_row, row_step_exact;
+  uint32_t row_step;
+  bool operator==(const ProjectState&) const = default;
+};
+
+inline ProjectState state_of(const SidPlayer& p) {
+  return {p.instruments,   p.track,          project_data_of(p), p.ticks_per_second,
+          p.ticks_per_row, p.row_step_exact, p.row_step};
+}
+
+// Each test runs in a fresh working folder holding an empty "ctk".
+class ProjectFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("chiptrek-project-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "ctk");
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    fs::remove_all(root_);
+  }
+  fs::path old_cwd_, root_;
+};
+
+}  // namespace project_files_test
