@@ -21,7 +21,19 @@ std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SD
   return out;
 }
 
+namespace {
+
+void add_pointer(PassInput& input, PointerEvent::Kind kind, double x, double y, double wheel, Uint32 timestamp) {
+  input.pointer.push_back({kind, x, y, wheel, timestamp / 1000.0, input.shift, input.ctrl});
+}
+
+}  // namespace
+
 bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, uint32_t audio_stream) {
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    input.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+    input.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+  }
   switch (e.type) {
     case SDL_QUIT: return true;
     case SDL_WINDOWEVENT:
@@ -53,18 +65,18 @@ bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, ui
       return false;
     }
     case SDL_MOUSEMOTION:
-      input.pointer.push_back({PointerEvent::Kind::Move, double(e.motion.x), double(e.motion.y), 0});
+      add_pointer(input, PointerEvent::Kind::Move, e.motion.x, e.motion.y, 0, e.motion.timestamp);
       return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
         const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press : PointerEvent::Kind::Release;
-        input.pointer.push_back({kind, double(e.button.x), double(e.button.y), 0});
+        add_pointer(input, kind, e.button.x, e.button.y, 0, e.button.timestamp);
       }
       return false;
     case SDL_MOUSEWHEEL: {
       const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      input.pointer.push_back({PointerEvent::Kind::Wheel, double(e.wheel.mouseX), double(e.wheel.mouseY), notches});
+      add_pointer(input, PointerEvent::Kind::Wheel, e.wheel.mouseX, e.wheel.mouseY, notches, e.wheel.timestamp);
       return false;
     }
     case SDL_AUDIODEVICEREMOVED:

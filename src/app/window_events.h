@@ -1,8 +1,8 @@
 #pragma once
 // What the main loop does with each window event besides handing it to the
 // toolkit: ends the loop on a close request or Escape, keeps the key queue
-// and the left Shift state, collects the pointer events of the pass, and
-// reports a removed output device.
+// and the left Shift state, collects the pointer events of the pass with the
+// time and the modifier keys of each, and reports a removed output device.
 
 #include <SDL_events.h>
 
@@ -15,6 +15,10 @@
 struct PassInput {
   std::vector<PointerEvent> pointer;
   bool redraw = false;  // the window needs drawing even if the GUI did not change
+  // The modifier keys as the last key event left them; pointer events carry
+  // them. They last from pass to pass.
+  bool shift = false;
+  bool ctrl = false;
 };
 
 // Dear ImGui 1.86 misses a key pressed and released within one frame, so a

@@ -32,11 +32,23 @@ int toolkit_key(SDL_Keycode key) {
   }
 }
 
-SDL_Event key_event(Uint32 type, SDL_Keycode key) {
+// The modifier bit of a modifier key, none for other keys.
+SDL_Keymod modifier(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    default: return KMOD_NONE;
+  }
+}
+
+SDL_Event key_event(Uint32 type, SDL_Keycode key, SDL_Keymod mods) {
   SDL_Event e{};
   e.type = type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = static_cast<Uint16>(mods);
   const int scancode = toolkit_key(key);
   e.key.keysym.scancode = scancode < 0 ? SDL_SCANCODE_UNKNOWN : static_cast<SDL_Scancode>(scancode);
   return e;
@@ -98,6 +110,7 @@ void GuiHarness::pass() {
   if (!text_.empty()) io.AddInputCharactersUTF8(text_.c_str());
   text_.clear();
   headless.pass(player, input.pointer);
+  clock_ += PASS_SECONDS;
 }
 
 void GuiHarness::passes(int n) {
@@ -114,13 +127,17 @@ const WidgetRecord& GuiHarness::widget(WidgetId id) const {
   return *r;
 }
 
-void GuiHarness::queue_press_at(double x, double y) { pointer_.push_back({PointerEvent::Kind::Press, x, y, 0}); }
-void GuiHarness::queue_release_at(double x, double y) {
-  pointer_.push_back({PointerEvent::Kind::Release, x, y, 0});
+PointerEvent GuiHarness::pointer_event(PointerEvent::Kind kind, double x, double y, double wheel) const {
+  return {kind, x, y, wheel, clock_, (mods_ & KMOD_SHIFT) != 0, (mods_ & KMOD_CTRL) != 0};
 }
-void GuiHarness::queue_move_to(double x, double y) { pointer_.push_back({PointerEvent::Kind::Move, x, y, 0}); }
+
+void GuiHarness::queue_press_at(double x, double y) { pointer_.push_back(pointer_event(PointerEvent::Kind::Press, x, y)); }
+void GuiHarness::queue_release_at(double x, double y) {
+  pointer_.push_back(pointer_event(PointerEvent::Kind::Release, x, y));
+}
+void GuiHarness::queue_move_to(double x, double y) { pointer_.push_back(pointer_event(PointerEvent::Kind::Move, x, y)); }
 void GuiHarness::queue_wheel_at(double x, double y, double notches) {
-  pointer_.push_back({PointerEvent::Kind::Wheel, x, y, notches});
+  pointer_.push_back(pointer_event(PointerEvent::Kind::Wheel, x, y, notches));
 }
 
 void GuiHarness::queue_click_at(double x, double y, int times) {
@@ -145,6 +162,10 @@ void GuiHarness::click_at(double x, double y, int times) {
   pass();
 }
 
+void GuiHarness::double_click(WidgetId id) { click(id, 2); }
+
+void GuiHarness::double_click_at(double x, double y) { click_at(x, y, 2); }
+
 void GuiHarness::drag(WidgetId id, double dx, double dy) {
   const Rect r = rect(id);
   queue_press_at(r.centre_x(), r.centre_y());
@@ -155,9 +176,12 @@ void GuiHarness::drag(WidgetId id, double dx, double dy) {
 
 void GuiHarness::dial(WidgetId id, double value) {
   const WidgetRecord& w = widget(id);
+  // With Shift, a notch is one unit of the last decimal.
   const double unit = std::pow(10.0, w.decimals);
   const double notches = std::round(value * unit) - std::round(w.value * unit);
-  queue_wheel_at(w.rect.centre_x(), w.rect.centre_y(), notches);
+  PointerEvent wheel = pointer_event(PointerEvent::Kind::Wheel, w.rect.centre_x(), w.rect.centre_y(), notches);
+  wheel.shift = true;
+  pointer_.push_back(wheel);
   pass();
 }
 
@@ -184,10 +208,16 @@ void GuiHarness::pick(WidgetId id, size_t item) {
   click_at(r->centre_x(), r->centre_y());
 }
 
-void GuiHarness::queue_key_press(SDL_Keycode key) { keys_.push_back(key_event(SDL_KEYDOWN, key)); }
-void GuiHarness::queue_key_release(SDL_Keycode key) { keys_.push_back(key_event(SDL_KEYUP, key)); }
+void GuiHarness::queue_key_press(SDL_Keycode key) {
+  mods_ = static_cast<SDL_Keymod>(mods_ | modifier(key));
+  keys_.push_back(key_event(SDL_KEYDOWN, key, mods_));
+}
+void GuiHarness::queue_key_release(SDL_Keycode key) {
+  mods_ = static_cast<SDL_Keymod>(mods_ & ~modifier(key));
+  keys_.push_back(key_event(SDL_KEYUP, key, mods_));
+}
 void GuiHarness::queue_key_repeat(SDL_Keycode key) {
-  SDL_Event e = key_event(SDL_KEYDOWN, key);
+  SDL_Event e = key_event(SDL_KEYDOWN, key, mods_);
   e.key.repeat = 1;
   keys_.push_back(e);
 }

@@ -10,8 +10,10 @@
 //   h.key(SDLK_t);                        // key press and release, one pass
 //   h.queue_key_repeat(SDLK_SPACE);       // a held key's repeated press, for the next pass
 //   h.type("name");                       // typed text (keys and characters), one pass
-//   h.dial(h.ids.hold_dialer, 200);       // wheel notches up to the value, one pass
+//   h.dial(h.ids.hold_dialer, 200);       // Shift+wheel notches up to the value, one pass
 //   h.drag(h.ids.hold_dialer, -10);       // press, move 10 px left, release: one pass
+//   h.double_click(h.ids.hold_dialer);    // two clicks in one pass: opens the dialer's entry
+//   h.queue_key_press(SDLK_LSHIFT);       // pointer input queued after it has Shift held
 //   h.slide(h.ids.cutoff_slider, 1000);   // press on the value's place, one pass
 //   h.pick(h.ids.tick_scale_list, 1);     // open the list, click item 1: two passes
 //   h.rect(h.ids.load_button);            // where it was in the last pass
@@ -20,7 +22,8 @@
 // Every function that ends in a pass runs exactly one pass unless it says
 // otherwise; `queue_*` only queue input for the next pass. A widget can only
 // be clicked after a pass has set it (the pointer hits what the last pass
-// showed).
+// showed). Passes lie PASS_SECONDS apart, so clicks on one widget in passes
+// close together make a double click, as they would on screen.
 
 #include <SDL_events.h>
 
@@ -62,6 +65,8 @@ struct GuiHarness {
   // Pointer input, then one pass.
   void click(WidgetId id, int times = 1);
   void click_at(double x, double y, int times = 1);
+  void double_click(WidgetId id);
+  void double_click_at(double x, double y);
   void drag(WidgetId id, double dx, double dy = 0);
   void dial(WidgetId id, double value);
   void slide(WidgetId id, double value);
@@ -81,7 +86,13 @@ struct GuiHarness {
   // Each character's key pressed and released with the character itself, then one pass.
   void type(std::string_view text);
 
+  static constexpr double PASS_SECONDS = 1.0 / 60;
+
  private:
+  PointerEvent pointer_event(PointerEvent::Kind kind, double x, double y, double wheel = 0) const;
+
+  double clock_ = 0;      // seconds since the first pass
+  SDL_Keymod mods_ = KMOD_NONE;  // modifier keys held, as queued
   std::vector<PointerEvent> pointer_;
   std::vector<SDL_Event> keys_;
   std::string text_;

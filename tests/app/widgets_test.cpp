@@ -28,6 +28,23 @@ PointerEvent move(double x, double y) { return {PointerEvent::Kind::Move, x, y, 
 PointerEvent wheel(double x, double y, double notches) { return {PointerEvent::Kind::Wheel, x, y, notches}; }
 Events click(double x, double y) { return {press(x, y), release(x, y)}; }
 Events click(const Rect& r) { return click(r.centre_x(), r.centre_y()); }
+Events double_click(const Rect& r) {
+  return {press(r.centre_x(), r.centre_y()), release(r.centre_x(), r.centre_y()), press(r.centre_x(), r.centre_y()),
+          release(r.centre_x(), r.centre_y())};
+}
+PointerEvent with_shift(PointerEvent e) {
+  e.shift = true;
+  return e;
+}
+PointerEvent with_ctrl(PointerEvent e) {
+  e.ctrl = true;
+  return e;
+}
+// `seconds` after the start of its pass.
+PointerEvent at_time(PointerEvent e, double seconds) {
+  e.time = seconds;
+  return e;
+}
 
 struct WidgetsTest : testing::Test {
   Ui ui{make_theme(), {1632, 837}};
@@ -41,7 +58,13 @@ struct WidgetsTest : testing::Test {
 
   WidgetId id() { return ui.id_generator.make(); }
 
-  ImDrawData* pass(const std::function<void()>& widgets, const Events& events = {}) {
+  // Passes lie a second apart, more than a double click's time; an event's
+  // own time counts from the start of its pass.
+  double clock = 0;
+
+  ImDrawData* pass(const std::function<void()>& widgets, Events events = {}) {
+    clock += 1;
+    for (PointerEvent& e : events) e.time += clock;
     ui_begin_pass(ui, events);
     canvas(ui, canvas_id);
     widgets();
@@ -176,7 +199,7 @@ TEST_F(WidgetsTest, DialerShowsItsValueLimitedToItsRange) {
   EXPECT_EQ(ui_widget(ui, nan_dialer)->text, "1");
 }
 
-TEST_F(WidgetsTest, DialerFollowsDragsAndWheelNotches) {
+TEST_F(WidgetsTest, DialerDragsFromTheValueShownWhereverThePointerGoes) {
   const WidgetId d = id();
   double stored = 20000;  // above the range, as a loaded project may hold
   auto widgets = [&] {
@@ -184,33 +207,152 @@ TEST_F(WidgetsTest, DialerFollowsDragsAndWheelNotches) {
   };
   pass(widgets);
   const Rect r = rect(d);
+  const double x = r.centre_x(), y = r.centre_y();
   // Pressing without moving leaves a value outside the range alone.
   pass(widgets, click(r));
   EXPECT_EQ(stored, 20000);
-  // 200 per pixel (range / width), from the value shown.
-  pass(widgets, {press(r.centre_x(), r.centre_y()), move(r.centre_x() - 10, r.centre_y())});
-  EXPECT_EQ(stored, 14000);
-  pass(widgets, {move(r.centre_x() - 10.5, r.centre_y() + 50), release(r.centre_x() - 10.5, r.centre_y() + 50)});
-  EXPECT_EQ(stored, 13900);
-  pass(widgets, {press(r.centre_x(), r.centre_y()), move(r.centre_x() - 500, r.centre_y())});
-  EXPECT_EQ(stored, 0);  // limited to the range
-  pass(widgets, {release(r.centre_x() - 500, r.centre_y())});
-  // One notch is one unit of the last decimal shown.
-  pass(widgets, {wheel(r.centre_x(), r.centre_y(), 3)});
-  EXPECT_EQ(stored, 3);
-  pass(widgets, {wheel(r.centre_x(), r.centre_y(), -1)});
-  EXPECT_EQ(stored, 2);
+  // 16000 in 300 px, from the value shown; the pointer leaves the widget.
+  pass(widgets, {press(x, y), move(x - 150, y)});
+  EXPECT_EQ(stored, 8000);
+  pass(widgets, {move(x - 153, y + 50), release(x - 153, y + 50)});
+  EXPECT_EQ(stored, 7840);
+  // Beyond the end the value stays there; back again it moves at once.
+  pass(widgets, {press(x, y), move(x - 500, y)});
+  EXPECT_EQ(stored, 0);
+  pass(widgets, {move(x - 497, y), release(x - 497, y)});
+  EXPECT_EQ(stored, 160);
+  // Shift, pressed in the middle of a drag, makes the following steps finer.
+  pass(widgets, {press(x, y), move(x + 30, y), with_shift(move(x + 60, y)), with_shift(release(x + 60, y))});
+  EXPECT_EQ(stored, 160 + 1600 + 160);
+}
 
-  const WidgetId ticks = id();
-  double tpr = 70.0;
-  auto row = [&] {
-    if (auto v = number_dialer(ui, ticks, {100, 20}, at_inner_top_left(), "1/16", tpr, 1, 800, 2)) tpr = *v;
+TEST_F(WidgetsTest, DialerStepsReachEveryValueOfSmallRangesAndCrossLargeOnesIn300Px) {
+  struct Case {
+    const char* name;
+    double min, max;
+    int decimals;
+    double start;
+    double dx;
+    bool shift;
+    double expected;
   };
-  pass(row);
-  pass(row, {wheel(rect(ticks).centre_x(), rect(ticks).centre_y(), 73000)});
+  const Case cases[] = {
+      // Integer ranges that fit in 300 px: one unit per pixel; Shift cannot
+      // go below the last decimal.
+      {"A", 0, 15, 0, 0, 7, false, 7},
+      {"A with Shift", 0, 15, 0, 0, 7, true, 7},
+      {"Q to its top", 0, 255, 0, 0, 255, false, 255},
+      // Larger or finer ranges: the whole range in 300 px, a tenth with Shift.
+      {"H", 0, 16000, 0, 0, 3, false, 160},
+      {"H with Shift", 0, 16000, 0, 0, 30, true, 160},
+      {"t across", 1, 800, 0, 1, 300, false, 800},
+      {"f", 0, 800, 3, 5, 1, false, 7.666},
+      {"f with Shift", 0, 800, 3, 5, 1, true, 5.266},
+      {"f across", 0, 800, 3, 0, 300, false, 800},
+      {"BPM", 62.5, 200, 1, 100, 12, false, 105.5},
+  };
+  for (const Case& c : cases) {
+    const WidgetId d = id();
+    double stored = c.start;
+    auto widgets = [&] {
+      if (auto v = number_dialer(ui, d, {100, 20}, at_inner_top_left(), "", stored, c.min, c.max, c.decimals)) {
+        stored = *v;
+      }
+    };
+    pass(widgets);
+    const Rect r = rect(d);
+    PointerEvent to = move(r.centre_x() + c.dx, r.centre_y());
+    to.shift = c.shift;
+    pass(widgets, {press(r.centre_x(), r.centre_y()), to, release(to.x, to.y)});
+    EXPECT_EQ(stored, c.expected) << c.name;
+  }
+}
+
+TEST_F(WidgetsTest, DialerWheelNotchIsOneUnitOrWithShiftOneLastDecimal) {
+  const WidgetId f = id(), ticks = id();
+  double freq = 5.0;
+  double tpr = 70.0;
+  auto widgets = [&] {
+    if (auto v = number_dialer(ui, f, {100, 20}, at_inner_top_left(), "f", freq, 0, 800, 3)) freq = *v;
+    if (auto v = number_dialer(ui, ticks, {100, 20}, right_of(f, 16), "1/16", tpr, 1, 800, 2)) tpr = *v;
+  };
+  pass(widgets);
+  const double fx = rect(f).centre_x(), fy = rect(f).centre_y();
+  pass(widgets, {wheel(fx, fy, 1)});
+  EXPECT_EQ(freq, 6.0);
+  pass(widgets, {with_shift(wheel(fx, fy, 1))});
+  EXPECT_EQ(freq, 6.001);
+  pass(widgets, {wheel(fx, fy, -2), with_shift(wheel(fx, fy, -3))});
+  EXPECT_EQ(freq, 3.998);
+  // Notches add up exactly and end at the range.
+  const double tx = rect(ticks).centre_x(), ty = rect(ticks).centre_y();
+  pass(widgets, {with_shift(wheel(tx, ty, 73000))});
   EXPECT_EQ(tpr, 800.0);
-  pass(row, {wheel(rect(ticks).centre_x(), rect(ticks).centre_y(), -79999)});
+  pass(widgets, {with_shift(wheel(tx, ty, -79999))});
   EXPECT_EQ(tpr, 1.0);
+  pass(widgets, {wheel(tx, ty, 69)});
+  EXPECT_EQ(tpr, 70.0);
+}
+
+TEST(TypedNumber, ReadsDecimalNumbersOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"500", 500},   {" 60 ", 60}, {"+7", 7},         {"-5", -5},           {"60.125", 60.125},
+      {"60,5", 60.5}, {"1e3", 1000}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"", std::nullopt},
+      {"  ", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1 2", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typed_number(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST_F(WidgetsTest, DialerEntryOpensOnADoubleClickOrCtrlClickAndClosesOnAPressElsewhere) {
+  const WidgetId d = id(), other = id();
+  bool show_dialer = true;
+  int other_clicks = 0;
+  auto widgets = [&] {
+    if (show_dialer) number_dialer(ui, d, {80, 20}, at_inner_top_left(), "H", 100, 0, 16000, 0);
+    other_clicks += button(ui, other, {80, 20}, at(x_inner(200), y_inner(0)), "");
+  };
+  pass(widgets);
+  const Rect r = rect(d);
+  const double x = r.centre_x(), y = r.centre_y();
+  struct Case {
+    const char* name;
+    Events events;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"double click", {press(x, y), release(x, y), at_time(press(x, y), 0.4), at_time(release(x, y), 0.4)}, true},
+      {"second click too late", {press(x, y), release(x, y), at_time(press(x, y), 0.6), at_time(release(x, y), 0.6)},
+       false},
+      {"second click too far", {press(x, y), release(x, y), press(x + 7, y), release(x + 7, y)}, false},
+      {"one click", click(r), false},
+      {"Ctrl+click", {with_ctrl(press(x, y)), release(x, y)}, true},
+  };
+  for (const Case& c : cases) {
+    pass(widgets, c.events);
+    EXPECT_EQ(ui_open_entry(ui) == d, c.opens) << c.name;
+    EXPECT_EQ(ui_entry_took_keys(ui), c.opens) << c.name;
+    // A press elsewhere closes it and still reaches what it lands on.
+    pass(widgets, click(rect(other)));
+    EXPECT_EQ(ui_open_entry(ui), 0u) << c.name;
+    EXPECT_EQ(other_clicks, 1) << c.name;
+    other_clicks = 0;
+  }
+  // A press on the open entry keeps it open; the entry closes when its
+  // dialer is no longer set.
+  pass(widgets, double_click(r));
+  ASSERT_EQ(ui_open_entry(ui), d);
+  pass(widgets, click(r));
+  EXPECT_EQ(ui_open_entry(ui), d);
+  show_dialer = false;
+  pass(widgets);
+  EXPECT_EQ(ui_open_entry(ui), 0u);
+  pass(widgets);
+  EXPECT_FALSE(ui_entry_took_keys(ui));
 }
 
 TEST_F(WidgetsTest, SliderReportsTheValueUnderThePointer) {

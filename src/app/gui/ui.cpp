@@ -86,6 +86,37 @@ Target hit(const Ui& ui, double x, double y) {
   return {};
 }
 
+// Two presses on one widget, this close in place and (by the theme) in time,
+// make a double click.
+constexpr double DOUBLE_CLICK_DISTANCE = 6;
+
+bool is_dialer(const Ui& ui, const Target& t) {
+  const WidgetRecord* r = t.item < 0 && t.id != 0 ? ui_widget(ui, t.id) : nullptr;
+  return r != nullptr && r->kind == WidgetKind::NumberDialer;
+}
+
+// What a press means for the typed entry: one on the open entry is the
+// entry's own (its text cursor), one elsewhere cancels it; a double click or
+// a Ctrl+click on a dialer opens the dialer's entry. Gives what the press
+// reaches besides: nothing when the entry took it.
+Target press_for_entry(Ui& ui, const PointerEvent& e, Target target) {
+  if (ui.entry != 0) {
+    if (target.id == ui.entry && target.item < 0) return {};
+    ui_detail::close_entry(ui);
+  }
+  const PointerEvent& last = ui.last_press;
+  const bool double_click = target == ui.last_press_target && e.time - last.time <= ui.theme.double_click_seconds &&
+                            std::hypot(e.x - last.x, e.y - last.y) <= DOUBLE_CLICK_DISTANCE;
+  ui.last_press = e;
+  ui.last_press_target = target;
+  if (!is_dialer(ui, target) || !(double_click || e.ctrl)) return target;
+  ui.entry = target.id;
+  ui.entry_opened = true;
+  ui.entry_in_pass = true;
+  ui.last_press_target = {};  // a third press is no new double click
+  return {};
+}
+
 }  // namespace
 
 void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
@@ -94,6 +125,7 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
   ui.targets.clear();
   ui.pressed_at_start = ui.pressed;
   ui.final_press = -1;
+  ui.entry_in_pass = ui.entry != 0;
   bool pressed_in_pass = false;
   for (size_t i = 0; i < ui.events.size(); ++i) {
     const PointerEvent& e = ui.events[i];
@@ -107,6 +139,7 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
         } else {
           target = hit(ui, e.x, e.y);
         }
+        target = press_for_entry(ui, e, target);
         ui.pressed = target;
         ui.final_press = static_cast<int>(i);
         ui.pointer_down = true;
@@ -140,6 +173,7 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
   ui.records.clear();
   std::fill(ui.record_index.begin(), ui.record_index.end(), -1);
   ui.open_list_set = false;
+  ui.entry_set = false;
   ui.canvas_open = false;
   ui.draw_list = nullptr;
   ++ui.passes;
@@ -153,6 +187,7 @@ ImDrawData* ui_end_pass(Ui& ui) {
     ui.scroll_y = std::clamp(ui.scroll_y, 0.0, ui.max_scroll);
   }
   if (!ui.open_list_set) ui.open_list = 0;  // its widget is gone
+  if (!ui.entry_set) ui_detail::close_entry(ui);  // so is its dialer's
   ImGui::Render();
   std::swap(ui.records, ui.last_records);
   std::swap(ui.record_index, ui.last_record_index);
@@ -174,7 +209,17 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item) {
   return Rect{list.x, list.y + static_cast<double>(item) * h, list.w, h};
 }
 
+bool ui_entry_took_keys(const Ui& ui) { return ui.entry_in_pass; }
+
+WidgetId ui_open_entry(const Ui& ui) { return ui.entry; }
+
 namespace ui_detail {
+
+void close_entry(Ui& ui) {
+  ui.entry = 0;
+  ui.entry_text.clear();
+  ui.entry_opened = false;
+}
 
 void fit_scroll(Ui& ui) {
   double bottom = 0;

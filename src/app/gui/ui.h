@@ -9,8 +9,10 @@
 // - A click is a press and a release on the same widget; every click of the
 //   pass counts, so a pass that holds several clicks reports all of them.
 // - Drags follow the pointer from the press on, wherever it goes.
+// - A double click or a Ctrl+click on a number dialer opens a typed entry
+//   over it; the entry holds the keyboard until Return or a press elsewhere.
 // The window shell's events (or a test) hand the pass its pointer events;
-// only the text box lets Dear ImGui itself edit its text.
+// only the text box and the typed entry let Dear ImGui itself edit text.
 //
 // A pass: ui_begin_pass(ui, events); the widget calls (widgets.h), the first
 // of them the canvas; ui_end_pass(ui) gives the draw data. After a pass,
@@ -38,7 +40,10 @@ struct PointerEvent {
   Kind kind = Kind::Move;
   double x = 0;
   double y = 0;
-  double wheel = 0;  // Wheel: notches, positive away from the user
+  double wheel = 0;   // Wheel: notches, positive away from the user
+  double time = 0;    // seconds, on any clock: tells a double click
+  bool shift = false;  // a Shift key was down: finer dialer steps
+  bool ctrl = false;   // a Ctrl key was down: a press opens a dialer's entry
 };
 
 enum class WidgetKind : uint8_t {
@@ -101,10 +106,23 @@ struct Ui {
   Target pressed_at_start;  // held since an earlier pass
   Target pressed;           // held after this pass's events
   Target hovered;
-  // Where, and at which value, the held widget was pressed.
+  // Where, and at which value, the held widget was pressed (a dialer: where
+  // the pointer was last, and the value dragged so far).
   double drag_x = 0;
   double drag_y = 0;
   double drag_value = 0;
+  // The last press, for telling a double click.
+  PointerEvent last_press;
+  Target last_press_target;
+
+  // The typed entry open over number dialer `entry` (0: none) and its text.
+  // `entry_opened`: the dialer has yet to fill it in; `entry_in_pass`: an
+  // entry was open at some time in this pass, so the pass's keys were its.
+  WidgetId entry = 0;
+  std::string entry_text;
+  bool entry_opened = false;
+  bool entry_in_pass = false;
+  bool entry_set = false;
 
   // The drop-down list that is open over everything else.
   WidgetId open_list = 0;
@@ -155,12 +173,19 @@ ImDrawData* ui_end_pass(Ui& ui);
 const WidgetRecord* ui_widget(const Ui& ui, WidgetId id);
 // Item `item` of the open drop-down list `id`, as last drawn.
 std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item);
+// During a pass: a dialer's typed entry held the keyboard in it, so the
+// keys pressed in it were typed into the entry and are not the program's.
+bool ui_entry_took_keys(const Ui& ui);
+// The number dialer whose typed entry is open (0: none).
+WidgetId ui_open_entry(const Ui& ui);
 
 // For widget implementations.
 namespace ui_detail {
 
 // How far the canvas can scroll, from the widgets set so far in this pass.
 void fit_scroll(Ui& ui);
+// Closes the typed entry; whatever it holds is dropped.
+void close_entry(Ui& ui);
 // The widget `id` of this pass; PREVIOUS: the one set last. Null if none.
 const WidgetRecord* current(const Ui& ui, WidgetId id);
 Rect place(const Ui& ui, const Place& place, Size size);

@@ -17,13 +17,30 @@ constexpr double SCROLL_PER_NOTCH = 20;
 constexpr double SCROLLBAR_WIDTH = 10;
 constexpr double LIST_TEXT_PAD = 3;
 
-ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+// Dialer input. A drag crosses a dialer's whole range in DRAG_SPAN px,
+// except that an integer dialer whose range fits in them moves
+// INTEGER_DRAG_STEP per pixel, so that it reaches every value; Shift divides
+// the step by FINE_DRAG_DIVISOR. A wheel notch moves WHEEL_NOTCH_STEP (Shift:
+// one unit of the last decimal).
+constexpr double DRAG_SPAN = 300;
+constexpr double INTEGER_DRAG_STEP = 1;
+constexpr double FINE_DRAG_DIVISOR = 10;
+constexpr double WHEEL_NOTCH_STEP = 1;
+
+// The frame of the text box, which lies in a frame of its own.
+constexpr Color NO_FILL{0, 0, 0, 0};
+
+ImVec4 v4(const Color& c) { return ImVec4(c.r, c.g, c.b, c.a); }
+ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(v4(c)); }
 
 Color or_theme(const Color& c, const Color& theme) { return c == THEME_COLOR ? theme : c; }
 
 Color mix(const Color& c, const Color& toward, float amount) {
   return {c.r + (toward.r - c.r) * amount, c.g + (toward.g - c.g) * amount, c.b + (toward.b - c.b) * amount, c.a};
 }
+
+// An off toggle, a slider's empty part and a dialer's typed entry.
+Color dimmed(const Color& c) { return mix(c, {0, 0, 0, 1}, 0.5f); }
 
 Color highlighted(const Ui& ui, WidgetId id, const Color& c) {
   if (ui.pressed.id == id && ui.hovered.id == id) return mix(c, {0, 0, 0, 1}, 0.25f);
@@ -83,35 +100,126 @@ double parse(const std::string& s) {
   return v;
 }
 
-// The pointer positions at which the widget `id` is held in this pass, from
-// a press on it (or one held since an earlier pass) to the release. Calls
-// `on_press(x, y, is_final_press)` for a press on it and `on_drag(x, y)` for
-// each later position while held; returns the wheel notches over it.
-template <class OnPress, class OnDrag>
-double follow_pointer(const Ui& ui, WidgetId id, OnPress on_press, OnDrag on_drag) {
+// The pointer events at which the widget `id` is held in this pass, from a
+// press on it (or one held since an earlier pass) to the release. Calls
+// `on_press(event, is_final_press)` for a press on it, `on_drag(event)` for
+// each later position while held and `on_wheel(event)` for each wheel event
+// over it.
+template <class OnPress, class OnDrag, class OnWheel>
+void follow_pointer(const Ui& ui, WidgetId id, OnPress on_press, OnDrag on_drag, OnWheel on_wheel) {
   bool held = ui.pressed_at_start.id == id && ui.pressed_at_start.item < 0;
-  double wheel = 0;
   for (size_t i = 0; i < ui.events.size(); ++i) {
     const PointerEvent& e = ui.events[i];
     const Target& t = ui.targets[i];
     switch (e.kind) {
       case PointerEvent::Kind::Press:
         held = t.id == id && t.item < 0;
-        if (held) on_press(e.x, e.y, static_cast<int>(i) == ui.final_press);
+        if (held) on_press(e, static_cast<int>(i) == ui.final_press);
         break;
       case PointerEvent::Kind::Move:
-        if (held) on_drag(e.x, e.y);
+        if (held) on_drag(e);
         break;
       case PointerEvent::Kind::Release:
-        if (held) on_drag(e.x, e.y);
+        if (held) on_drag(e);
         held = false;
         break;
       case PointerEvent::Kind::Wheel:
-        if (t.id == id && t.item < 0) wheel += e.wheel;
+        if (t.id == id && t.item < 0) on_wheel(e);
         break;
     }
   }
-  return wheel;
+}
+
+void no_wheel(const PointerEvent&) {}
+
+// Last-decimal units in one unit of a dialer with `decimals`.
+double units_per_one(int decimals) { return std::pow(10.0, decimals); }
+
+// A dialer's change per pixel of drag.
+double drag_step(double min, double max, int decimals, bool fine) {
+  const double range = max - min;
+  double step = decimals == 0 && range <= DRAG_SPAN ? INTEGER_DRAG_STEP : range / DRAG_SPAN;
+  if (fine) step /= FINE_DRAG_DIVISOR;
+  return std::max(step, 1 / units_per_one(decimals));
+}
+
+// The value that the pointer dials on dialer `id` in this pass, if it
+// dials one: a drag from the value shown, then the wheel notches over it.
+std::optional<double> dialled(Ui& ui, WidgetId id, double shown, double min, double max, int decimals) {
+  std::optional<double> value;
+  // A drag goes on from where the last pass left it.
+  double x = ui.drag_x;
+  double dragged = ui.drag_value;
+  double notch_units = 0;
+  const double per_one = units_per_one(decimals);
+  follow_pointer(
+      ui, id,
+      [&](const PointerEvent& e, bool) {
+        x = e.x;
+        dragged = shown;
+      },
+      [&](const PointerEvent& e) {
+        dragged = clamp_or_min(dragged + (e.x - x) * drag_step(min, max, decimals, e.shift), min, max);
+        x = e.x;
+        value = dragged;
+      },
+      [&](const PointerEvent& e) { notch_units += std::round(e.wheel) * (e.shift ? 1 : WHEEL_NOTCH_STEP * per_one); });
+  if (ui.pressed.id == id && ui.pressed.item < 0) {
+    ui.drag_x = x;
+    ui.drag_value = dragged;
+  }
+  if (notch_units != 0) {
+    // In whole units of the last decimal, so that notches add up exactly.
+    value = (std::round(value.value_or(shown) * per_one) + notch_units) / per_one;
+  }
+  return value;
+}
+
+// Dear ImGui's one-line text field over `r`, in the GUI's font, editing
+// `text` in place; gives what the toolkit's field gives. `take_keyboard`
+// asks the toolkit to give it the keyboard from the next pass on.
+bool input_text(Ui& ui, WidgetId id, const Rect& r, std::string& text, const Color& text_colour,
+                const Color& fill_colour, ImGuiInputTextFlags flags, bool take_keyboard) {
+  const float font_size = ui.theme.font_size_medium;
+  ImGui::SetCursorScreenPos(v2(r.x, r.y));
+  ImGui::PushID(static_cast<int>(id));
+  ImGui::PushFont(font(ui, font_size));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, v2(2, std::max(0.0, (r.h - font_size) / 2)));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, v4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, v4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, v4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_Text, v4(text_colour));
+  ImGui::SetNextItemWidth(static_cast<float>(r.w));
+  if (take_keyboard) ImGui::SetKeyboardFocusHere();
+  const bool result = ImGui::InputText("##text", &text, flags);
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar();
+  ImGui::PopFont();
+  ImGui::PopID();
+  return result;
+}
+
+// The entry typed over dialer `id`: it opens with the value shown, all of
+// it selected, so that typing replaces it. Return gives the number typed
+// (none when the text is not one) and closes it.
+std::optional<double> typed_entry(Ui& ui, WidgetId id, const Rect& r, const std::string& shown_text,
+                                  const Color& fill_colour) {
+  ui.entry_set = true;
+  const bool opening = ui.entry_opened;
+  if (opening) {
+    ui.entry_text = shown_text;
+    ui.entry_opened = false;
+  }
+  const bool returned = input_text(ui, id, r, ui.entry_text, ui.theme.label, fill_colour,
+                                   ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue, opening);
+  if (returned) {
+    const std::optional<double> typed = typed_number(ui.entry_text);
+    close_entry(ui);
+    return typed;
+  }
+  // The toolkit let it go by a key of its own (Tab): nothing was entered.
+  if (ImGui::IsItemDeactivated()) close_entry(ui);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -135,6 +243,19 @@ std::string cut_decimals(double value, int decimals) {
   return s;
 }
 
+std::optional<double> typed_number(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string s(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+  if (s[0] == '+') s.erase(0, 1);
+  // A decimal comma, as many keyboards write it.
+  if (const size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  double v = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
 void canvas(Ui& ui, WidgetId id) {
   const ImGuiIO& io = ImGui::GetIO();
   const Rect window{0, 0, io.DisplaySize.x, io.DisplaySize.y};
@@ -149,8 +270,7 @@ void canvas(Ui& ui, WidgetId id) {
 
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(v2(window.w, window.h));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(ui.theme.background.r, ui.theme.background.g,
-                                                  ui.theme.background.b, ui.theme.background.a));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, v4(ui.theme.background));
   ImGui::Begin("##canvas", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBringToFrontOnFocus |
@@ -179,18 +299,19 @@ void canvas_scrollbar(Ui& ui, WidgetId id) {
   double new_scroll = ui.scroll_y;
   follow_pointer(
       ui, id,
-      [&](double, double y, bool final_press) {
-        origin_y = y;
+      [&](const PointerEvent& e, bool final_press) {
+        origin_y = e.y;
         origin_scroll = ui.scroll_y;
         if (final_press) {
-          ui.drag_y = y;
+          ui.drag_y = e.y;
           ui.drag_value = ui.scroll_y;
         }
       },
-      [&](double, double y) {
-        new_scroll = origin_scroll + (y - origin_y) * ui.max_scroll / travel;
+      [&](const PointerEvent& e) {
+        new_scroll = origin_scroll + (e.y - origin_y) * ui.max_scroll / travel;
         dragged = true;
-      });
+      },
+      no_wheel);
   if (dragged) ui.scroll_y = std::clamp(new_scroll, 0.0, ui.max_scroll);
 
   WidgetRecord& r = record(ui, id, WidgetKind::Scrollbar, track, true);
@@ -252,7 +373,7 @@ std::vector<bool> toggle(Ui& ui, WidgetId id, Size size, const Place& place, boo
     states.push_back(state);
   }
   const Color c = or_theme(color, ui.theme.shape);
-  const Color shown = on ? c : mix(c, {0, 0, 0, 1}, 0.5f);
+  const Color shown = on ? c : dimmed(c);
   fill(ui.draw_list, r, highlighted(ui, id, shown));
   finish(ui, id, WidgetKind::Toggle, r, c, label, size_or_medium(ui, font_size), true).on = on;
   return states;
@@ -262,33 +383,9 @@ std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place&
                                     double value, double min, double max, int decimals, Color color) {
   const Rect r = ui_detail::place(ui, place, size);
   // What the dialer shows for a value: limited to the range, cut to its decimals.
-  const auto as_shown = [&](double v) { return parse(cut_decimals(clamp_or_min(v, min, max), decimals)); };
-  const std::string shown_text = cut_decimals(clamp_or_min(value, min, max), decimals);
+  const auto as_shown = [&](double v) { return cut_decimals(clamp_or_min(v, min, max), decimals); };
+  const std::string shown_text = as_shown(value);
   const double shown = parse(shown_text);
-
-  const double per_pixel = r.w > 0 ? (max - min) / r.w : 0;
-  double origin_x = ui.drag_x;
-  double origin_value = ui.drag_value;
-  std::optional<double> dialled;
-  const double wheel = follow_pointer(
-      ui, id,
-      [&](double x, double, bool final_press) {
-        origin_x = x;
-        origin_value = shown;
-        if (final_press) {
-          ui.drag_x = x;
-          ui.drag_value = shown;
-        }
-      },
-      [&](double x, double) { dialled = origin_value + (x - origin_x) * per_pixel; });
-
-  double result = dialled ? as_shown(*dialled) : shown;
-  if (wheel != 0) {
-    // Whole units of the last decimal, so that notches add up exactly.
-    const double unit = std::pow(10.0, decimals);
-    const double units = std::round(result * unit) + std::round(wheel);
-    result = as_shown(units / unit);
-  }
 
   const Color c = or_theme(color, ui.theme.shape);
   fill(ui.draw_list, r, highlighted(ui, id, c));
@@ -299,6 +396,11 @@ std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place&
   rec.max = max;
   rec.decimals = decimals;
 
+  const std::optional<double> asked = ui.entry == id ? typed_entry(ui, id, r, shown_text, dimmed(c))
+                                                     : dialled(ui, id, shown, min, max, decimals);
+  // Dialled or typed, the value goes as the dialer would show it.
+  if (!asked) return std::nullopt;
+  const double result = parse(as_shown(*asked));
   if (result != shown) return result;
   return std::nullopt;
 }
@@ -309,11 +411,12 @@ std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place,
   auto value_at = [&](double x) { return min + std::clamp((x - r.x) / r.w, 0.0, 1.0) * (max - min); };
   std::optional<double> slid;
   follow_pointer(
-      ui, id, [&](double x, double, bool) { slid = value_at(x); }, [&](double x, double) { slid = value_at(x); });
+      ui, id, [&](const PointerEvent& e, bool) { slid = value_at(e.x); },
+      [&](const PointerEvent& e) { slid = value_at(e.x); }, no_wheel);
 
   const double shown = clamp_or_min(value, min, max);
   const Color c = or_theme(color, ui.theme.shape);
-  fill(ui.draw_list, r, mix(c, {0, 0, 0, 1}, 0.5f));
+  fill(ui.draw_list, r, dimmed(c));
   const double fraction = max > min ? (shown - min) / (max - min) : 0;
   fill(ui.draw_list, {r.x, r.y, r.w * fraction, r.h}, highlighted(ui, id, c));
   WidgetRecord& rec = finish(ui, id, WidgetKind::Slider, r, c, label, ui.theme.font_size_medium, true);
@@ -379,22 +482,8 @@ std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place&
                                     Color text_color) {
   const Rect r = ui_detail::place(ui, place, size);
   const Color c = or_theme(text_color, ui.theme.label);
-  const float font_size = ui.theme.font_size_medium;
   std::string edited = text;
-  ImGui::SetCursorScreenPos(v2(r.x, r.y));
-  ImGui::PushID(static_cast<int>(id));
-  ImGui::PushFont(font(ui, font_size));
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, v2(2, std::max(0.0, (r.h - font_size) / 2)));
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r, c.g, c.b, c.a));
-  ImGui::SetNextItemWidth(static_cast<float>(r.w));
-  const bool changed = ImGui::InputText("##text", &edited);
-  ImGui::PopStyleColor(4);
-  ImGui::PopStyleVar();
-  ImGui::PopFont();
-  ImGui::PopID();
+  const bool changed = input_text(ui, id, r, edited, c, NO_FILL, ImGuiInputTextFlags_None, false);
   WidgetRecord& rec = record(ui, id, WidgetKind::TextBox, r, true);
   rec.color = c;
   rec.text = edited;

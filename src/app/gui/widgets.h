@@ -27,13 +27,19 @@
 // - button: the number of clicks (press and release on it) in this pass.
 // - toggle: the state each click produces, in order: the opposite of `on`,
 //   then alternating.
-// - number_dialer: a new value, when the pointer has dialled one. Dragging
-//   from a press on it changes the value by (max - min) / width per pixel
-//   of horizontal motion; each wheel notch over it changes it by one unit of
-//   its last decimal. The value is limited to the range and cut to the
-//   decimals, as shown; it is reported only when it differs from what the
-//   dialer shows, so pressing a dialer whose stored value lies outside its
-//   range leaves that value alone.
+// - number_dialer: a new value, when the user has dialled or typed one.
+//   Dragging from a press on it moves the value with the horizontal motion,
+//   wherever the pointer goes: one unit per pixel for an integer dialer whose
+//   range fits in 300 px, else the whole range in 300 px; with Shift a tenth
+//   of that, down to one unit of the last decimal. Each wheel notch over it
+//   moves it by one unit of its integer part, with Shift by one unit of its
+//   last decimal. A double click or a Ctrl+click opens a typed entry over
+//   it with the value shown; Return gives the number typed (text that is not
+//   a number gives nothing), a press elsewhere cancels it. Either way the
+//   value is limited to the range and cut to the decimals, as shown; it is
+//   reported only when it differs from what the dialer shows, so pressing a
+//   dialer whose stored value lies outside its range leaves that value
+//   alone.
 // - slider: the value under the pointer while it is pressed and dragged
 //   (left edge min, right edge max), when it differs from `value`.
 // - drop_down_list: a click opens its list over everything else; a click on
@@ -117,5 +123,8 @@ void plot_path(Ui& ui, WidgetId id, Size size, const Place& place, Range x, Rang
 // The text a dialer shows for `value` with `decimals`: the shortest decimal
 // form of the value with the decimals beyond the precision cut off.
 std::string cut_decimals(double value, int decimals);
+// The number typed into a dialer's entry: a decimal number, blanks around
+// it, a decimal point or comma; none when the text is anything else.
+std::optional<double> typed_number(std::string_view text);
 
 }  // namespace widget
