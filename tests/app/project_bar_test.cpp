@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "gui_harness.h"
@@ -57,6 +58,46 @@ TEST(ProjectBar, TypedKeysEditOnlyTheName) {
   EXPECT_EQ(h.gui.key_countdown, 0);
   EXPECT_EQ(h.player.name, "default");
   EXPECT_EQ(h.widget(h.ids.name_box).text, "defaultt ");
+}
+
+TEST(ProjectBar, ReturnOrAClickOutsideTheNameBoxGivesTheKeysBack) {
+  struct Case {
+    const char* name;
+    std::function<void(GuiHarness&)> let_go;
+  };
+  const Case cases[] = {
+      {"Return", [](GuiHarness& h) { h.key(SDLK_RETURN); }},
+      {"a click outside", [](GuiHarness& h) { h.click_at(1600, 825); }},
+      {"a click on a piano key", [](GuiHarness& h) { h.click(h.ids.piano_keys[2]); }},
+  };
+  for (const Case& c : cases) {
+    GuiHarness h;
+    h.pass();
+    h.player.row_pos = 5 << 16;
+    h.click(h.ids.name_box);
+    h.type("x");
+    c.let_go(h);
+    h.type("j");
+    EXPECT_EQ(h.gui.project_name, "defaultx") << c.name;
+    EXPECT_EQ(h.widget(h.ids.name_box).text, "defaultx") << c.name;
+    EXPECT_EQ(h.player.test_note[0], 11) << c.name;  // "j" plays B
+    h.type(" ");
+    EXPECT_TRUE(h.player.playing) << c.name;
+    EXPECT_EQ(h.gui.project_name, "defaultx") << c.name;
+  }
+}
+
+TEST(ProjectBar, ReturnInTheNameBoxLeavesTheTextAndIsAKeyAsWell) {
+  GuiHarness h;
+  h.pass();
+  h.player.row_pos = 5 << 16;
+  h.click(h.ids.name_box);
+  h.type("x");
+  EXPECT_EQ(h.player.row_pos, 5u << 16);
+  // Return edits no text, so it is handled as Return.
+  h.key(SDLK_RETURN);
+  EXPECT_EQ(h.gui.project_name, "defaultx");
+  EXPECT_EQ(h.player.row_pos, 0u);
 }
 
 TEST(ProjectBar, ExportKeepsTheNameOfTheLastLoadOrSave) {
