@@ -1,8 +1,9 @@
 // The project bar of the real program, driven from outside with xdotool
 // under the test's X server: a typed name, SAVE, EXPORT and a LOAD that
-// fails; and the flat colours of the bar's buttons and the instrument
-// buttons on screen. The program runs in a temporary working folder that
-// holds "ctk/" and a link to the assets.
+// fails; the keys given back by the name box and a value typed into "H";
+// and the flat colours of the bar's buttons and the instrument buttons on
+// screen. The program runs in a temporary working folder that holds "ctk/"
+// and a link to the assets.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ constexpr std::pair<int, int> SAVE = {INNER + 350 + 40, INNER + 10};
 constexpr std::pair<int, int> EXPORT = {INNER + 446 + 40, INNER + 10};
 // Somewhere in the canvas's margin, where the pointer highlights nothing.
 constexpr std::pair<int, int> AWAY = {1600, 825};
+// "H", 80 x 20: a point near its right end, clear of its text.
+constexpr std::pair<int, int> HOLD = {INNER + 224 + 40, 112 + 10};
+constexpr std::pair<int, int> HOLD_RIGHT_END = {INNER + 224 + 76, 112 + 3};
+// The white piano key B of octave 0, below the black keys.
+constexpr std::pair<int, int> PIANO_B0 = {INNER + 168 + 12, 718 + 80};
 
 
 // The pixels of a screen rectangle, row by row.
@@ -206,6 +212,45 @@ TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
   EXPECT_EQ(read_text(broken / "instruments.json").find("\"attack\":5"), std::string::npos);
   EXPECT_NE(read_text(broken / "project.json").find("\"defaultqr\""), std::string::npos);
   EXPECT_TRUE(program->wait(0ms) == std::nullopt) << "still running";
+}
+
+TEST_F(ProjectBarProgram, KeysGoBackAfterTheNameAndHoldTakesATypedValue) {
+  auto key = [&](const std::string& keys) { run_command("xdotool windowfocus --sync " + window + " key " + keys); };
+  auto pixel = [&](std::pair<int, int> at) {
+    return screen_pixels(program->dir / "pixel.png", {{g.x + at.first, g.y + at.second}})[0];
+  };
+
+  // Return ends the edit (its cursor goes) and keeps the text; the letter
+  // typed next plays its note and is not added to the name.
+  ASSERT_NO_FATAL_FAILURE(type_name("x"));
+  const std::vector<Rgb> with_cursor = name_box();
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return name_box() != with_cursor; })) << "the name box keeps the keyboard";
+  const std::vector<Rgb> let_go = name_box();
+  ASSERT_EQ(pixel(PIANO_B0), "srgb(255,255,255)");
+  key("j");
+  EXPECT_TRUE(eventually([&] { return pixel(PIANO_B0) == "srgb(114,159,207)"; })) << "\"j\" plays no B-0";
+  EXPECT_TRUE(name_box() == let_go) << "the name box changed after Return";
+
+  // "H": a double click opens its entry, dark over the dialer; 500 and
+  // Return close it again with the value.
+  auto entry_open = [&] {
+    int r = 0;
+    return std::sscanf(pixel(HOLD_RIGHT_END).c_str(), "srgb(%d", &r) == 1 && r < 100;
+  };
+  ASSERT_FALSE(entry_open());
+  run_command("xdotool mousemove --sync " + std::to_string(g.x + HOLD.first) + " " +
+              std::to_string(g.y + HOLD.second) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(eventually(entry_open)) << "no entry over \"H\"";
+  run_command("xdotool windowfocus --sync " + window + " type --delay 150 '500'");
+  key("Return");
+  ASSERT_TRUE(eventually([&] { return !entry_open(); })) << "the entry stays open";
+
+  click(SAVE);
+  const fs::path saved = work / "ctk" / "defaultx";
+  EXPECT_TRUE(eventually([&] { return read_text(saved / "instruments.json").find("\"hold\":500,") != std::string::npos; }))
+      << read_text(saved / "instruments.json").substr(0, 300) << ls(work / "ctk");
+  EXPECT_FALSE(fs::exists(work / "ctk" / "defaultxj"));
 }
 
 TEST_F(ProjectBarProgram, FlatWidgetsShowTheirColours) {

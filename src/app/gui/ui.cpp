@@ -16,6 +16,9 @@ Ui::Ui(const Theme& theme_, Size display) : theme(theme_) {
   io.DisplaySize = ImVec2(static_cast<float>(display.w), static_cast<float>(display.h));
   io.MouseDragThreshold = static_cast<float>(theme.mouse_drag_threshold);
   io.MouseDoubleClickTime = static_cast<float>(theme.double_click_seconds);
+  // A steady text cursor: it shows where the keys go for as long as they go
+  // there, and the window is redrawn only when what it shows changes.
+  io.ConfigInputTextCursorBlink = false;
   apply_theme(theme, ImGui::GetStyle());
 }
 
