@@ -75,18 +75,21 @@ TEST(DialerEntry, TypedHoldIsStoredAsADragWouldStoreIt) {
 TEST(DialerEntry, TypedFrequencyIsLimitedToTheRangeAndCutToThreeDecimals) {
   struct Case {
     const char* typed;
+    double stored;
     const char* shown;
   };
+  // The default is 50.12454212 Hz; the range 0..800 at speed 16.
   const Case cases[] = {
-      {"60", "f: 60.000"}, {"60.12345", "f: 60.123"}, {"60,5", "f: 60.500"}, {"900", "f: 800.000"},
-      {"-5", "f: 0.000"},  {"abc", "f: 50.124"},      {"", "f: 50.124"},
+      {"60", 60, "f: 60.000"},        {"60.12345", 60.123, "f: 60.123"}, {"60,5", 60.5, "f: 60.500"},
+      {"900", 800, "f: 800.000"},     {"-5", 0, "f: 0.000"},             {"abc", 50.12454212, "f: 50.124"},
+      {"", 50.12454212, "f: 50.124"},
   };
   for (const Case& c : cases) {
     GuiHarness h;
     h.pass();
     ASSERT_EQ(h.rect(h.ids.wave_freq_dialer).centre_x(), FREQ_X);
     ASSERT_EQ(h.rect(h.ids.wave_freq_dialer).centre_y(), FREQ_Y);
-    ASSERT_EQ(h.widget(h.ids.wave_freq_dialer).text, "f: 50.124");
+    ASSERT_EQ(wave_osc(h).frequency, 50.12454212);
     h.double_click_at(FREQ_X, FREQ_Y);
     if (*c.typed == '\0') {
       h.key(SDLK_BACKSPACE);  // the value shown is selected: this empties the entry
@@ -94,6 +97,7 @@ TEST(DialerEntry, TypedFrequencyIsLimitedToTheRangeAndCutToThreeDecimals) {
       h.type(c.typed);
     }
     h.key(SDLK_RETURN);
+    EXPECT_EQ(wave_osc(h).frequency, c.stored) << c.typed;
     h.pass();
     EXPECT_EQ(h.widget(h.ids.wave_freq_dialer).text, c.shown) << c.typed;
   }
