@@ -300,10 +300,10 @@ TEST(TypedNumber, ReadsDecimalNumbersOnly) {
     std::optional<double> number;
   };
   const Case cases[] = {
-      {"500", 500},   {" 60 ", 60}, {"+7", 7},         {"-5", -5},           {"60.125", 60.125},
-      {"60,5", 60.5}, {"1e3", 1000}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"", std::nullopt},
-      {"  ", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1 2", std::nullopt},
-      {"--1", std::nullopt},
+      {"500", 500},           {" 60 ", 60},           {"-5", -5},           {"60.125", 60.125},
+      {".5", 0.5},            {"1e3", 1000},          {"abc", std::nullopt}, {"12abc", std::nullopt},
+      {"", std::nullopt},     {"  ", std::nullopt},   {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"1e999", std::nullopt}, {"1 2", std::nullopt}, {"--1", std::nullopt}, {"16,000", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(typed_number(c.text), c.number) << '"' << c.text << '"';
 }

@@ -246,10 +246,7 @@ std::string cut_decimals(double value, int decimals) {
 std::optional<double> typed_number(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
-  std::string s(text.substr(first, text.find_last_not_of(' ') + 1 - first));
-  if (s[0] == '+') s.erase(0, 1);
-  // A decimal comma, as many keyboards write it.
-  if (const size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  const std::string_view s = text.substr(first, text.find_last_not_of(' ') + 1 - first);
   double v = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;

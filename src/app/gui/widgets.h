@@ -123,8 +123,9 @@ void plot_path(Ui& ui, WidgetId id, Size size, const Place& place, Range x, Rang
 // The text a dialer shows for `value` with `decimals`: the shortest decimal
 // form of the value with the decimals beyond the precision cut off.
 std::string cut_decimals(double value, int decimals);
-// The number typed into a dialer's entry: a decimal number, blanks around
-// it, a decimal point or comma; none when the text is anything else.
+// The number typed into a dialer's entry: a decimal number with a point,
+// blanks around it allowed; none when the text is anything else (a thousands
+// separator too, so that "16,000" is not taken for 16).
 std::optional<double> typed_number(std::string_view text);
 
 }  // namespace widget
