@@ -123,6 +123,44 @@ TEST(WindowEvents, PointerEventsForTheGui) {
   EXPECT_EQ(gui.key_countdown, 0);
 }
 
+TEST(WindowEvents, PointerEventsCarryTheirTimeAndTheModifierKeysHeld) {
+  GuiState gui;
+  PassInput input;
+  auto modifier = [&](Uint32 type, SDL_Keycode sym, Uint16 mods_after) {
+    SDL_Event e = key(type, sym);
+    e.key.keysym.mod = mods_after;
+    handle_window_event(e, gui, input, 0);
+  };
+  auto press = [&](Uint32 timestamp) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.timestamp = timestamp;
+    handle_window_event(e, gui, input, 0);
+  };
+  press(250);
+  modifier(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT);
+  press(1500);
+  modifier(SDL_KEYDOWN, SDLK_LCTRL, KMOD_RSHIFT | KMOD_LCTRL);
+  press(1600);
+  modifier(SDL_KEYUP, SDLK_RSHIFT, KMOD_LCTRL);
+  press(1700);
+  modifier(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);
+  press(1800);
+  struct Expected {
+    double time;
+    bool shift, ctrl;
+  };
+  const Expected expected[] = {{0.25, false, false}, {1.5, true, false}, {1.6, true, true}, {1.7, false, true},
+                               {1.8, false, false}};
+  ASSERT_EQ(input.pointer.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(input.pointer[i].time, expected[i].time) << i;
+    EXPECT_EQ(input.pointer[i].shift, expected[i].shift) << i;
+    EXPECT_EQ(input.pointer[i].ctrl, expected[i].ctrl) << i;
+  }
+}
+
 TEST(WindowEvents, ExposedWindowIsDrawnAgain) {
   GuiState gui;
   PassInput input;
