@@ -180,7 +180,10 @@ VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
   return out;
 }
 
-void Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, uint8_t player_speed) {
+// Both uses take the step in place (flatten) rather than as a call that
+// returns the record through memory: they run for every voice on every tick.
+[[gnu::flatten]] void Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip,
+                                       uint8_t player_speed) {
   const VoiceTick v = step(tick, note, player_speed);
   const uint8_t r = static_cast<uint8_t>(7 * channel);
   if (v.started) {
@@ -199,7 +202,7 @@ void Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip, ui
   }
 }
 
-VoiceWrites Instrument::export_tick(uint32_t tick, int8_t note, uint8_t player_speed) {
+[[gnu::flatten]] VoiceWrites Instrument::export_tick(uint32_t tick, int8_t note, uint8_t player_speed) {
   const VoiceTick v = step(tick, note, player_speed);
   VoiceWrites out;
   if (v.started) out.flags |= WRITE_ENVELOPE;

@@ -36,8 +36,8 @@ struct VoiceTick {
   uint8_t sr = 0;
 };
 
-// What an export tick reports: only the pulse width of a pulse waveform, and
-// the envelope with the flags that say which groups are set.
+// What an export tick records: the register groups that `flags` names, with
+// their values (the pulse width only for a pulse waveform).
 struct VoiceWrites {
   uint8_t flags = 0;
   uint8_t freq_lo = 0;
