@@ -11,7 +11,7 @@ namespace {
 void sequencer_step(SidPlayer& p) {
   const uint32_t row = row_of(p.row_pos);
   const uint32_t position = p.current_pattern;
-  for (uint8_t c = 0; c < 3; ++c) {
+  for (uint8_t c = 0; c < VOICES; ++c) {
     const int8_t note = cell_value(note_cell(p.track, position, c, row));
     int8_t patch = cell_value(patch_cell(p.track, position, c, row));
     if (patch > 15) patch = -1;  // names no instrument: keep the current one

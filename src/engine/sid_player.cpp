@@ -102,7 +102,7 @@ void SidPlayer::write_filter() {
 }
 
 void clear_envelopes(Sid& chip) {
-  for (uint8_t voice = 0; voice < 3; ++voice) {
+  for (uint8_t voice = 0; voice < VOICES; ++voice) {
     sid_write(chip, static_cast<uint8_t>(7 * voice + 5), 0);
     sid_write(chip, static_cast<uint8_t>(7 * voice + 6), 0xF0);
   }

@@ -12,6 +12,8 @@ using SongPosition = std::array<int16_t, 16>;
 using Sequence = std::vector<int8_t>;
 
 inline constexpr int CHANNELS = 16;
+// Channels 0..VOICES-1 are played, one on each voice of the chip, and edited.
+inline constexpr int VOICES = 3;
 inline constexpr int SONG_POSITIONS = 64;
 inline constexpr int SEQUENCES_PER_CHANNEL = 32;
 inline constexpr int SEQUENCE_LENGTH = 64;

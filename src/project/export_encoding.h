@@ -22,7 +22,7 @@ inline constexpr uint64_t EXPORT_BUFFER_SIZE = 65536;
 inline constexpr uint32_t EXPORT_MAX_PATTERNS = 64;
 // Ticks of one exported pattern: 64 rows of at most 800 ticks.
 inline constexpr uint64_t EXPORT_MAX_TICKS_PER_PATTERN = 64 * 800;
-inline constexpr int EXPORT_VOICES = 3;
+inline constexpr int EXPORT_VOICES = VOICES;
 
 // What the encoding hands to the text writer.
 struct ExportEncoding {

@@ -22,14 +22,14 @@ void bit_toggle(Ui& ui, WidgetId id, const Place& place, uint8_t& field, uint8_t
 void filter_panel(Ui& ui, Ids& ids, GuiState&, SidPlayer& player) {
   using namespace widget;
   ids.filter_labels.resize(4, ui.id_generator);
-  ids.filter_voice_toggles.resize(3, ui.id_generator);
+  ids.filter_voice_toggles.resize(VOICES, ui.id_generator);
   ids.filter_type_toggles.resize(3, ui.id_generator);
 
   text(ui, ids.filter_labels[0], right_of(ids.wave_wave_list, 786), "Filter Chn.:", 14);
   text(ui, ids.filter_labels[1], below(ids.filter_labels[0], 16), "Filter Type:", 14);
   text(ui, ids.filter_labels[2], below(ids.filter_labels[1], 16), "Freq:", 14);
   text(ui, ids.filter_labels[3], below(ids.filter_labels[2], 16), "Reso:", 14);
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < VOICES; ++i) {
     bit_toggle(ui, ids.filter_voice_toggles[i], right_of(ids.wave_wave_list, 876 + 22 * i),
                player.filter_routing, static_cast<uint8_t>(1 << i));
   }

@@ -14,9 +14,8 @@ using namespace widget;
 
 namespace {
 
-constexpr int VOICES = 3;
-constexpr uint32_t POSITIONS = 64;
-constexpr uint32_t STEPS = 64;
+constexpr uint32_t POSITIONS = SONG_POSITIONS;
+constexpr uint32_t STEPS = SEQUENCE_LENGTH;
 constexpr uint32_t LAST_POSITION = POSITIONS - 1;
 constexpr size_t CELL_IDS = 1024;
 

@@ -15,8 +15,7 @@ using namespace widget;
 namespace {
 
 // The song order the buttons edit: positions 0..63, voices 0..2.
-constexpr uint32_t LAST_POSITION = 63;
-constexpr int VOICES = 3;
+constexpr uint32_t LAST_POSITION = SONG_POSITIONS - 1;
 
 std::optional<size_t> tick_scale_item(uint8_t tick_scale) {
   switch (tick_scale) {
