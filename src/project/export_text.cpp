@@ -1,17 +1,10 @@
 #include "project/export_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 
+#include "platform/files/files.h"
 #include "project/message_quote.h"
 #include "project/project_name.h"
-#include "project/write_all.h"
 
 namespace {
 
@@ -87,31 +80,28 @@ std::string export_path(std::string_view name) { return ctk_path(std::string(nam
 
 std::optional<ErrorText> write_export_file(const std::string& path, std::string_view text) {
   // A missing folder shows up as the failure to create the file.
-  ::mkdir(CTK_FOLDER, 0777);
+  make_folder(CTK_FOLDER);
 
-  // A short name of our own, so that a long project name cannot make it fail
-  // where the real name would fit; exclusive, so two exports never share it.
-  static std::atomic<uint32_t> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = ctk_path(".export-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  const auto fail = [&](int err) -> ErrorText {
-    return "export failed: cannot write " + quote_path_for_message(path) + ": " + os_error_text(err);
+  const auto fail = [&](std::error_code error) -> ErrorText {
+    return "export failed: cannot write " + quote_path_for_message(path) + ": " + error.message();
   };
-  if (fd < 0) return fail(errno);
-
-  if (const int err = write_all_and_close(fd, text); err != 0) {
-    ::unlink(temp.c_str());
-    return fail(err);
+  // A short name of our own, so that a long project name cannot make it fail
+  // where the real name would fit; created exclusively, so two exports never
+  // share it.
+  std::string temp;
+  std::error_code error;
+  File file;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = ctk_path(".export" + unique_suffix() + ".tmp");
+    file = create_file(temp, Creation::New, error);
+    if (error != std::errc::file_exists) break;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return fail(err);
+  if (error) return fail(error);
+  error = write_all_and_close(file, text);
+  if (!error) error = replace_file(temp, path);
+  if (error) {
+    remove_file(temp);
+    return fail(error);
   }
   return std::nullopt;
 }

@@ -1,27 +1,19 @@
 #include "project/project_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/files/files.h"
 #include "project/json_reader.h"
 #include "project/message_quote.h"
 #include "project/project_name.h"
-#include "project/write_all.h"
 
 namespace {
 
 // Whether something (a folder, a file) is at `path`. An error other than "not
 // there" counts as something: the open that follows reports it.
 bool something_at(const std::string& path) {
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  return exists || ec;
+  std::error_code error;
+  return exists(path, error) || error;
 }
 
 // ---------------------------------------------------------------- reading
@@ -32,32 +24,31 @@ std::string too_large_text() {
 
 // An open project file and how many more bytes it may give.
 struct OpenFile {
-  int fd = -1;
+  File file;
   uint64_t bytes_left = MAX_PROJECT_FILE_BYTES;
 };
 
 size_t fill_from_file(void* context, uint8_t* buffer, size_t capacity) {
-  OpenFile& file = *static_cast<OpenFile*>(context);
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, capacity);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw JsonReadError{os_error_text(errno), 0, 0};
-    // A file that grew past the limit after it was looked at.
-    if (static_cast<uint64_t>(n) > file.bytes_left) throw JsonReadError{too_large_text(), 0, 0};
-    file.bytes_left -= static_cast<uint64_t>(n);
-    return static_cast<size_t>(n);
-  }
+  OpenFile& open = *static_cast<OpenFile*>(context);
+  std::error_code error;
+  const size_t n = open.file.read(buffer, capacity, error);
+  if (error) throw JsonReadError{error.message(), 0, 0};
+  // A file that grew past the limit after it was looked at.
+  if (n > open.bytes_left) throw JsonReadError{too_large_text(), 0, 0};
+  open.bytes_left -= n;
+  return n;
 }
 
 // Why the open file cannot be a project file, if it cannot: it must be a
 // regular file (a FIFO or a device would hold the read up, or never end)
 // within the size limit.
-std::optional<std::string> refusal_of(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return os_error_text(errno);
-  if (S_ISDIR(st.st_mode)) return os_error_text(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (static_cast<uint64_t>(st.st_size) > MAX_PROJECT_FILE_BYTES) return too_large_text();
+std::optional<std::string> refusal_of(const File& file) {
+  std::error_code error;
+  const FileStatus status = file.status(error);
+  if (error) return error.message();
+  if (status.kind == FileKind::Folder) return std::make_error_code(std::errc::is_a_directory).message();
+  if (status.kind != FileKind::Regular) return "not a regular file";
+  if (status.size > MAX_PROJECT_FILE_BYTES) return too_large_text();
   return std::nullopt;
 }
 
@@ -66,16 +57,13 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
   const auto refused = [&](const std::string& why) {
     return "cannot read " + quote_path_for_message(path) + ": " + why;
   };
-  // Without O_NONBLOCK the open itself would wait for a writer of a FIFO.
-  OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return refused(os_error_text(errno));
-  if (auto why = refusal_of(file.fd)) {
-    ::close(file.fd);
-    return refused(*why);
-  }
-  JsonReader reader(JsonByteSource{&fill_from_file, &file});
+  std::error_code error;
+  OpenFile open{open_for_reading(path, error)};
+  if (error) return refused(error.message());
+  if (auto why = refusal_of(open.file)) return refused(*why);
+  JsonReader reader(JsonByteSource{&fill_from_file, &open});
   JsonResult<T> result = json_read_whole(reader, read);
-  ::close(file.fd);
+  open.file.close();
   if (!result.value) return refused(result.error.text());
   return std::move(*result.value);
 }
@@ -83,10 +71,10 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 // ---------------------------------------------------------------- writing
 
 // Creates or empties `path` and writes `text` into it.
-std::optional<ErrorText> write_file(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const int err = fd < 0 ? errno : write_all_and_close(fd, text);
-  if (err != 0) return "cannot write " + quote_path_for_message(path) + ": " + os_error_text(err);
+std::optional<ErrorText> write_text_file(const std::string& path, std::string_view text) {
+  if (const std::error_code error = write_file(path, text, Creation::Replace)) {
+    return "cannot write " + quote_path_for_message(path) + ": " + error.message();
+  }
   return std::nullopt;
 }
 
@@ -101,22 +89,21 @@ std::optional<ErrorText> replace_files(const std::string& folder, const std::arr
   std::array<std::string, 3> temps;
   const auto remove_temps = [&](size_t from) {
     for (size_t k = from; k < temps.size(); ++k) {
-      if (!temps[k].empty()) ::unlink(temps[k].c_str());
+      if (!temps[k].empty()) remove_file(temps[k]);
     }
   };
   for (size_t i = 0; i < files.size(); ++i) {
     temps[i] = folder + "/" + std::string(files[i].name) + ".tmp";
-    if (auto error = write_file(temps[i], files[i].text)) {
+    if (auto error = write_text_file(temps[i], files[i].text)) {
       remove_temps(0);
       return error;
     }
   }
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = folder + "/" + std::string(files[i].name);
-    if (::rename(temps[i].c_str(), path.c_str()) != 0) {
-      const int err = errno;
+    if (const std::error_code error = replace_file(temps[i], path)) {
       remove_temps(i);
-      return "cannot replace " + quote_path_for_message(path) + ": " + os_error_text(err);
+      return "cannot replace " + quote_path_for_message(path) + ": " + error.message();
     }
   }
   return std::nullopt;
@@ -169,8 +156,10 @@ std::optional<ErrorText> save_project(const SidPlayer& player) {
   if (auto error = check_project_name(player.name)) return error;
   const std::string folder = project_folder(player.name);
   // Only the last level is created: without "./ctk" the save fails here.
-  if (!something_at(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
-    return "cannot create " + quote_path_for_message(folder) + ": " + os_error_text(errno);
+  if (!something_at(folder)) {
+    if (const std::error_code error = make_folder(folder)) {
+      return "cannot create " + quote_path_for_message(folder) + ": " + error.message();
+    }
   }
   std::array<ProjectFile, 3> files = {ProjectFile{INSTRUMENTS_FILE, {}}, ProjectFile{TRACK_FILE, {}},
                                       ProjectFile{PROJECT_FILE, {}}};

@@ -4,7 +4,6 @@
 // console output is captured.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "engine/sid_player.h"
 #include "project/export_asm.h"
+#include "temp_working_folder.h"
 
 namespace export_test {
 
@@ -40,27 +40,7 @@ inline Instrument pulse_sweep(double sweep_hz, double vibrato_hz) {
   return i;
 }
 
-// Makes a fresh folder the working folder for the object's lifetime.
-class WorkingFolder {
- public:
-  WorkingFolder() : old_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chiptrek-export-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~WorkingFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path path_;
-};
+using WorkingFolder = TempWorkingFolder;
 
 struct ExportRun {
   std::optional<ErrorText> error;

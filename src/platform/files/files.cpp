@@ -1,0 +1,33 @@
+#include "platform/files/files.h"
+
+#include <atomic>
+#include <utility>
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, NONE)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, NONE);
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+std::error_code write_all_and_close(File& file, std::string_view bytes) {
+  const std::error_code written = file.write_all(bytes);
+  const std::error_code closed = file.close();
+  return written ? written : closed;
+}
+
+std::error_code write_file(const std::string& path, std::string_view bytes, Creation how) {
+  std::error_code error;
+  File file = create_file(path, how, error);
+  return error ? error : write_all_and_close(file, bytes);
+}
+
+std::string unique_suffix() {
+  static std::atomic<uint64_t> counter{0};
+  return "-" + std::to_string(process_id()) + "-" + std::to_string(counter++);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Files and folders on the disk, the same on POSIX systems and on Windows:
+// what project files and exports need to read, write, sync and replace files
+// and to create folders. Paths are UTF-8 on every system. Failures come back
+// as the operating system's own error code (its message() is the system's
+// text; it compares equal to the portable std::errc conditions), and nothing
+// here throws.
+//
+// A file is replaced without ever being half-written by writing a new file
+// beside it, syncing it and renaming it over the old one.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+enum class Creation {
+  Replace,  // a new empty file, or the old one emptied
+  New,      // fails (std::errc::file_exists) when something is there already
+};
+
+enum class FileKind { Regular, Folder, Other };
+
+struct FileStatus {
+  FileKind kind;
+  uint64_t size;  // bytes, for a regular file
+};
+
+// An open file; closed when it goes.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  bool is_open() const { return handle_ != NONE; }
+
+  // What the open file is (it may have been replaced on the disk since).
+  FileStatus status(std::error_code& error) const;
+  // Reads up to `capacity` bytes into `buffer`: how many, 0 at the end of the
+  // file or on an error.
+  size_t read(uint8_t* buffer, size_t capacity, std::error_code& error);
+  // Writes all of `bytes`, or gives the error that stopped it.
+  std::error_code write_all(std::string_view bytes);
+  // Waits until what was written is on the disk.
+  std::error_code sync();
+  // Closes the file now. Its error can be the first report of a failed write.
+  std::error_code close();
+
+ private:
+  // A file descriptor, or a Windows HANDLE (whose invalid value is -1 too).
+  static constexpr intptr_t NONE = -1;
+  explicit File(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_ = NONE;
+
+  friend // Opens without waiting: on a FIFO with no writer the open returns at once,
+// and status() tells it is no regular file.
+File open_for_reading(const std::string& path, std::error_code& error);
+  friend File create_file(const std::string& path, Creation how, std::error_code& error);
+};
+
+// Opens without waiting: on a FIFO with no writer the open returns at once,
+// and status() tells it is no regular file.
+File open_for_reading(const std::string& path, std::error_code& error);
+File create_file(const std::string& path, Creation how, std::error_code& error);
+
+// Writes all of `bytes` and closes the file: the first error.
+std::error_code write_all_and_close(File& file, std::string_view bytes);
+
+// Creates the file, writes all of `bytes` and closes it: the first error.
+std::error_code write_file(const std::string& path, std::string_view bytes, Creation how);
+
+// Renames `from` over `to` (which may exist) in one step: `to` is the old
+// file or the new one, never neither.
+std::error_code replace_file(const std::string& from, const std::string& to);
+std::error_code remove_file(const std::string& path);
+
+// Creates one folder; its parent must exist.
+std::error_code make_folder(const std::string& path);
+
+// Whether anything (a file, a folder) is at `path`; an error other than
+// "not there" is given in `error`.
+bool exists(const std::string& path, std::error_code& error);
+
+// The operating system's id of this process.
+uint64_t process_id();
+
+// "-<process id>-<count>": a different text at each call, and different from
+// any other process's, for names of temporary files and folders. An exclusive
+// creation still guards against leftovers of a process that has ended.
+std::string unique_suffix();

@@ -1,0 +1,96 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/files/files.h"
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::error_code result(int status) { return status == 0 ? std::error_code() : last_error(); }
+
+int descriptor(intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+FileStatus File::status(std::error_code& error) const {
+  struct stat st {};
+  if (::fstat(descriptor(handle_), &st) != 0) {
+    error = last_error();
+    return {FileKind::Other, 0};
+  }
+  error.clear();
+  const FileKind kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+                        : S_ISDIR(st.st_mode) ? FileKind::Folder
+                                              : FileKind::Other;
+  return {kind, static_cast<uint64_t>(st.st_size)};
+}
+
+size_t File::read(uint8_t* buffer, size_t capacity, std::error_code& error) {
+  for (;;) {
+    const ssize_t n = ::read(descriptor(handle_), buffer, capacity);
+    if (n >= 0) {
+      error.clear();
+      return static_cast<size_t>(n);
+    }
+    if (errno != EINTR) {
+      error = last_error();
+      return 0;
+    }
+  }
+}
+
+std::error_code File::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(descriptor(handle_), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return last_error();
+    // A write that stores nothing without an error would loop for ever.
+    if (n == 0) return std::make_error_code(std::errc::io_error);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+std::error_code File::sync() { return result(::fsync(descriptor(handle_))); }
+
+std::error_code File::close() {
+  if (!is_open()) return {};
+  // The descriptor is gone even when close fails: never close it twice.
+  return result(::close(descriptor(std::exchange(handle_, NONE))));
+}
+
+File open_for_reading(const std::string& path, std::error_code& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  error = fd < 0 ? last_error() : std::error_code();
+  return File(fd);
+}
+
+File create_file(const std::string& path, Creation how, std::error_code& error) {
+  const int exclusive = how == Creation::New ? O_EXCL : O_TRUNC;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | exclusive | O_CLOEXEC, 0666);
+  error = fd < 0 ? last_error() : std::error_code();
+  return File(fd);
+}
+
+std::error_code replace_file(const std::string& from, const std::string& to) {
+  return result(::rename(from.c_str(), to.c_str()));
+}
+
+std::error_code remove_file(const std::string& path) { return result(::unlink(path.c_str())); }
+
+std::error_code make_folder(const std::string& path) { return result(::mkdir(path.c_str(), 0777)); }
+
+bool exists(const std::string& path, std::error_code& error) {
+  struct stat st;
+  error.clear();
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) error = last_error();
+  return false;
+}
+
+uint64_t process_id() { return static_cast<uint64_t>(::getpid()); }

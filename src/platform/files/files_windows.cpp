@@ -1,0 +1,125 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/files/files.h"
+#include "platform/files/utf16.h"
+
+namespace {
+
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+std::error_code result(BOOL ok) { return ok ? std::error_code() : last_error(); }
+
+HANDLE native(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The path for the wide-character calls; an invalid UTF-8 path fails as
+// Windows fails an untranslatable name.
+std::wstring wide(const std::string& path, std::error_code& error) {
+  std::optional<std::wstring> w = utf16_from_utf8(path);
+  error = w ? std::error_code() : std::error_code(ERROR_NO_UNICODE_TRANSLATION, std::system_category());
+  return w ? std::move(*w) : std::wstring();
+}
+
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+DWORD chunk(size_t size) { return static_cast<DWORD>(std::min<size_t>(size, 1u << 30)); }
+
+// Others may read, replace or delete a file while it is open here, as on
+// POSIX systems.
+HANDLE open_handle(const std::string& path, DWORD access, DWORD disposition, std::error_code& error) {
+  const std::wstring w = wide(path, error);
+  if (error) return INVALID_HANDLE_VALUE;
+  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle = CreateFileW(w.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) error = last_error();
+  return handle;
+}
+
+}  // namespace
+
+FileStatus File::status(std::error_code& error) const {
+  error.clear();
+  // Pipes and devices (a console, NUL) are no regular files. The type
+  // "unknown" is also how the call reports an error.
+  SetLastError(NO_ERROR);
+  const DWORD type = GetFileType(native(handle_));
+  if (type != FILE_TYPE_DISK) {
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) error = last_error();
+    return {FileKind::Other, 0};
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(native(handle_), &info)) {
+    error = last_error();
+    return {FileKind::Other, 0};
+  }
+  const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {folder ? FileKind::Folder : FileKind::Regular,
+          (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+}
+
+size_t File::read(uint8_t* buffer, size_t capacity, std::error_code& error) {
+  DWORD n = 0;
+  error = result(ReadFile(native(handle_), buffer, chunk(capacity), &n, nullptr));
+  return error ? 0 : n;
+}
+
+std::error_code File::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    if (!WriteFile(native(handle_), bytes.data(), chunk(bytes.size()), &n, nullptr)) return last_error();
+    // A write that stores nothing without an error would loop for ever.
+    if (n == 0) return std::make_error_code(std::errc::io_error);
+    bytes.remove_prefix(n);
+  }
+  return {};
+}
+
+std::error_code File::sync() { return result(FlushFileBuffers(native(handle_))); }
+
+std::error_code File::close() {
+  if (!is_open()) return {};
+  return result(CloseHandle(native(std::exchange(handle_, NONE))));
+}
+
+File open_for_reading(const std::string& path, std::error_code& error) {
+  return File(reinterpret_cast<intptr_t>(open_handle(path, GENERIC_READ, OPEN_EXISTING, error)));
+}
+
+File create_file(const std::string& path, Creation how, std::error_code& error) {
+  const DWORD disposition = how == Creation::New ? CREATE_NEW : CREATE_ALWAYS;
+  return File(reinterpret_cast<intptr_t>(open_handle(path, GENERIC_WRITE, disposition, error)));
+}
+
+std::error_code replace_file(const std::string& from, const std::string& to) {
+  std::error_code error;
+  const std::wstring w_from = wide(from, error);
+  if (error) return error;
+  const std::wstring w_to = wide(to, error);
+  if (error) return error;
+  // Write-through: the rename is on the disk when the call returns.
+  return result(MoveFileExW(w_from.c_str(), w_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+std::error_code remove_file(const std::string& path) {
+  std::error_code error;
+  const std::wstring w = wide(path, error);
+  return error ? error : result(DeleteFileW(w.c_str()));
+}
+
+std::error_code make_folder(const std::string& path) {
+  std::error_code error;
+  const std::wstring w = wide(path, error);
+  return error ? error : result(CreateDirectoryW(w.c_str(), nullptr));
+}
+
+bool exists(const std::string& path, std::error_code& error) {
+  const std::wstring w = wide(path, error);
+  if (error) return false;
+  if (GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD code = GetLastError();
+  if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) error = {static_cast<int>(code), std::system_category()};
+  return false;
+}
+
+uint64_t process_id() { return GetCurrentProcessId(); }

@@ -1,0 +1,138 @@
+// The file layer on this operating system: whole files written and read back,
+// exclusive creation, replacing, folders, UTF-8 names, and the errors.
+
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "temp_working_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_back(const std::string& path) {
+  std::error_code error;
+  File file = open_for_reading(path, error);
+  EXPECT_FALSE(error) << path << ": " << error.message();
+  std::string text;
+  uint8_t buffer[4096];
+  while (const size_t n = file.read(buffer, sizeof buffer, error)) text.append(buffer, buffer + n);
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_FALSE(file.close());
+  return text;
+}
+
+// Bytes a text-mode write would change on Windows, and more than one read's worth.
+std::string sample_bytes(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i % 7 == 0 ? '\n' : i % 251);
+  return bytes;
+}
+
+TEST(Files, WrittenBytesReadBackUnchanged) {
+  TempWorkingFolder folder;
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{100'000}}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = sample_bytes(size);
+    ASSERT_FALSE(write_file("file.bin", bytes, Creation::Replace));
+    EXPECT_EQ(read_back("file.bin"), bytes);
+  }
+}
+
+TEST(Files, ReplaceEmptiesTheOldFileAndNewRefusesIt) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(write_file("file.txt", "a longer old text", Creation::New));
+  EXPECT_EQ(write_file("file.txt", "other", Creation::New), std::errc::file_exists);
+  EXPECT_EQ(read_back("file.txt"), "a longer old text");
+  ASSERT_FALSE(write_file("file.txt", "new", Creation::Replace));
+  EXPECT_EQ(read_back("file.txt"), "new");
+}
+
+TEST(Files, SyncAndCloseOfAWrittenFile) {
+  TempWorkingFolder folder;
+  std::error_code error;
+  File file = create_file("file.txt", Creation::New, error);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_TRUE(file.is_open());
+  EXPECT_FALSE(file.write_all("text"));
+  EXPECT_FALSE(file.sync());
+  EXPECT_FALSE(file.close());
+  EXPECT_FALSE(file.is_open());
+  EXPECT_FALSE(file.close());  // closing twice does nothing
+  EXPECT_EQ(read_back("file.txt"), "text");
+}
+
+TEST(Files, ReplaceFileTakesThePlaceOfTheOld) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(write_file("old.txt", "old", Creation::New));
+  ASSERT_FALSE(write_file("new.txt", "new", Creation::New));
+  ASSERT_FALSE(replace_file("new.txt", "old.txt"));
+  EXPECT_EQ(read_back("old.txt"), "new");
+  EXPECT_FALSE(fs::exists("new.txt"));
+  // Also where nothing was before.
+  ASSERT_FALSE(replace_file("old.txt", "moved.txt"));
+  EXPECT_EQ(read_back("moved.txt"), "new");
+  EXPECT_EQ(replace_file("old.txt", "moved.txt"), std::errc::no_such_file_or_directory);
+}
+
+TEST(Files, FoldersAndWhatExists) {
+  TempWorkingFolder folder;
+  std::error_code error;
+  EXPECT_FALSE(exists("ctk", error));
+  EXPECT_FALSE(error);
+  ASSERT_FALSE(make_folder("ctk"));
+  EXPECT_TRUE(exists("ctk", error));
+  EXPECT_EQ(make_folder("ctk"), std::errc::file_exists);
+  EXPECT_EQ(make_folder("a/b"), std::errc::no_such_file_or_directory);
+
+  ASSERT_FALSE(write_file("ctk/file", "x", Creation::New));
+  EXPECT_TRUE(exists("ctk/file", error));
+  // A file where a folder should be is "not there", not an error.
+  EXPECT_FALSE(exists("ctk/file/below", error));
+  EXPECT_FALSE(error) << error.message();
+
+  EXPECT_FALSE(remove_file("ctk/file"));
+  EXPECT_FALSE(exists("ctk/file", error));
+  EXPECT_EQ(remove_file("ctk/file"), std::errc::no_such_file_or_directory);
+}
+
+TEST(Files, OpeningWhatIsNotThereFails) {
+  TempWorkingFolder folder;
+  std::error_code error;
+  const File file = open_for_reading("missing.txt", error);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(error.message().empty());
+  EXPECT_FALSE(file.is_open());
+  EXPECT_FALSE(create_file("missing/file.txt", Creation::Replace, error).is_open());
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+// The names reach the disk as the UTF-8 text they are, on every system.
+TEST(Files, Utf8NamesAreKept) {
+  TempWorkingFolder folder;
+  const std::u8string name = u8"Grüße ♪ 音";
+  const std::string utf8(name.begin(), name.end());
+  ASSERT_FALSE(make_folder(utf8));
+  ASSERT_FALSE(write_file(utf8 + "/" + utf8 + ".json", "{}", Creation::New));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(name) / fs::path(name + u8".json")));
+  std::error_code error;
+  EXPECT_TRUE(exists(utf8 + "/" + utf8 + ".json", error));
+  EXPECT_EQ(read_back(utf8 + "/" + utf8 + ".json"), "{}");
+}
+
+TEST(Files, UniqueSuffixesDifferAndNameTheProcess) {
+  const std::string a = unique_suffix();
+  const std::string b = unique_suffix();
+  EXPECT_NE(a, b);
+  const std::string pid = "-" + std::to_string(process_id()) + "-";
+  EXPECT_EQ(a.rfind(pid, 0), 0u) << a;
+  EXPECT_EQ(b.rfind(pid, 0), 0u) << b;
+}
+
+}  // namespace
