@@ -91,11 +91,12 @@ struct FirstMatches {
 std::optional<uint64_t> find_chunk(std::span<const uint8_t> data, std::span<const uint8_t> chunk) {
   if (data.empty() || chunk.size() > data.size()) return std::nullopt;
   if (chunk.empty()) return 0;
-  // The C library's substring search skips ahead instead of comparing the
-  // chunk at every offset; it still gives the first match.
-  const void* hit = memmem(data.data(), data.size(), chunk.data(), chunk.size());
-  if (hit == nullptr) return std::nullopt;
-  return static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - data.data());
+  // Boyer-Moore-Horspool skips ahead instead of comparing the chunk at every
+  // offset; it still gives the first match.
+  const auto hit =
+      std::search(data.begin(), data.end(), std::boyer_moore_horspool_searcher(chunk.begin(), chunk.end()));
+  if (hit == data.end()) return std::nullopt;
+  return static_cast<uint64_t>(hit - data.begin());
 }
 
 void delta_against(VoiceWrites& w, const VoiceWrites& prev) {
