@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package that chiptrek, its tests and its benchmarks need.
-# Idempotent; waits for another apt/dpkg process instead of failing.
+# Installs every Debian package that chiptrek, its tests and its benchmarks need,
+# and the packages named as arguments. Idempotent; waits for another apt/dpkg
+# process instead of failing.
+# Usage: scripts/install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev rapidjson-dev
   # headless GUI and audio tests
   xvfb xauth xdotool imagemagick sox libx11-dev
+  "$@"
 )
 
 missing=()

@@ -112,7 +112,7 @@ TEST(ExportAsm, ReplacesAnExistingFileUnderTheProjectName) {
   setup_small_song(*player);
   player->name = "tune";
   fs::create_directory("ctk");
-  std::ofstream("ctk/tune.asm") << "an older and much longer export than the one that replaces it\n";
+  std::ofstream("ctk/tune.asm", std::ios::binary) << "an older and much longer export than the one that replaces it\n";
   ASSERT_FALSE(run_export(*player).error.has_value());
   EXPECT_EQ(read_file("ctk/tune.asm"), SMALL_SONG_FILE);
 }
@@ -299,7 +299,7 @@ TEST(ExportAsm, RefusalsChangeNothing) {
     SCOPED_TRACE(c.what);
     WorkingFolder folder;
     fs::create_directory("ctk");
-    std::ofstream("ctk/default.asm") << "older export\n";
+    std::ofstream("ctk/default.asm", std::ios::binary) << "older export\n";
     auto player = make_player();
     player->track.sequences[0][0].assign(64, 48);
     c.setup(*player);

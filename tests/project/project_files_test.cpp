@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "engine/sid_player.h"
 #include "project/project_name.h"
@@ -17,6 +18,20 @@
 namespace {
 
 using namespace project_files_test;
+
+// The operating system's own texts for the errors these tests provoke.
+#ifdef _WIN32
+// Windows reports a missing folder and a file in place of a folder alike
+// (ERROR_PATH_NOT_FOUND), and refuses to open a folder as a file
+// (ERROR_ACCESS_DENIED).
+const std::string NO_FOLDER = std::system_category().message(3);
+const std::string NOT_A_FOLDER = NO_FOLDER;
+const std::string IS_A_FOLDER = std::system_category().message(5);
+#else
+const std::string NO_FOLDER = "No such file or directory";
+const std::string NOT_A_FOLDER = "Not a directory";
+const std::string IS_A_FOLDER = "Is a directory";
+#endif
 
 // A player whose every saved field differs from the defaults.
 void make_unusual(SidPlayer& p) {
@@ -227,7 +242,7 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
   const auto saved = save_project(*p);
   ASSERT_TRUE(saved.has_value());
   EXPECT_NE(saved->find("./ctk/blocked/instruments.json.tmp"), std::string::npos) << *saved;
-  EXPECT_EQ(load_error(*p), "cannot read \"./ctk/blocked/instruments.json\": Not a directory");
+  EXPECT_EQ(load_error(*p), "cannot read \"./ctk/blocked/instruments.json\": " + NOT_A_FOLDER);
   EXPECT_TRUE(state_of(*p) == before);
   EXPECT_EQ(read_file("ctk/blocked"), "x");
 }
@@ -235,7 +250,7 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
 TEST_F(ProjectFiles, SaveWithoutCtkFailsAndWritesNothing) {
   fs::remove("ctk");
   auto p = make_player();
-  EXPECT_EQ(save_project(*p), "cannot create \"./ctk/default\": No such file or directory");
+  EXPECT_EQ(save_project(*p), "cannot create \"./ctk/default\": " + NO_FOLDER);
   EXPECT_FALSE(fs::exists("ctk"));
 }
 
@@ -245,8 +260,11 @@ TEST_F(ProjectFiles, InterruptedSaveLeavesTheOldFiles) {
     const char* blocker;
     std::string error;
   } cases[] = {
-      {"directory", "cannot write \"./ctk/default/track.json.tmp\": Is a directory"},
+      {"directory", "cannot write \"./ctk/default/track.json.tmp\": " + IS_A_FOLDER},
+#ifndef _WIN32
+      // A write that fails after the file was created: POSIX systems only.
       {"full device", "cannot write \"./ctk/default/track.json.tmp\": No space left on device"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocker);

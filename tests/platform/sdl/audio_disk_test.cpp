@@ -57,8 +57,8 @@ TEST(AudioDisk, SustainedNotePlaysOnEveryChannelWithoutGaps) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("chiptrek_disk_" + std::to_string(getpid()) + ".raw");
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", path.string().c_str(), 1);
 
   AudioFormat format;
   {

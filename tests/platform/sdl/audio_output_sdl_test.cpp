@@ -47,8 +47,8 @@ TEST(AudioOutputSdl, StartupFailuresStopWithTheirMessage) {
                        Case{"disk", "/no/such/folder/out.raw", "^error while querying formats: .+\n$"}}) {
     EXPECT_EXIT(
         {
-          setenv("SDL_AUDIODRIVER", c.driver, 1);
-          setenv("SDL_DISKAUDIOFILE", c.disk_file, 1);
+          SDL_setenv("SDL_AUDIODRIVER", c.driver, 1);
+          SDL_setenv("SDL_DISKAUDIOFILE", c.disk_file, 1);
           try {
             SidPlayer player(sdl_audio_output(), 1, 0, true, 0.2);
           } catch (const StartupError& e) {
