@@ -98,7 +98,7 @@ $NAME/assets/fonts/NotoSans/
 $NAME/assets/fonts/NotoSans/COPYRIGHT-fonts-noto-core.txt
 $NAME/assets/fonts/NotoSans/NotoSans-Regular.ttf
 $NAME/chiptrek.exe"
-if ! diff <(unzip -Z1 "$ZIP" | sort) <(echo "$expected"); then
+if ! diff <(unzip -Z1 "$ZIP" | LC_ALL=C sort) <(echo "$expected"); then
   echo "windows.sh: $ZIP does not hold what it should" >&2
   exit 1
 fi
