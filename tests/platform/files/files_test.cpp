@@ -68,6 +68,28 @@ TEST(Files, SyncAndCloseOfAWrittenFile) {
   EXPECT_EQ(read_back("file.txt"), "text");
 }
 
+TEST(Files, StatusOfAnOpenFile) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(write_file("file.txt", "12345", Creation::New));
+  std::error_code error;
+  const File file = open_for_reading("file.txt", error);
+  ASSERT_FALSE(error) << error.message();
+  const FileStatus status = file.status(error);
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(status.kind, FileKind::Regular);
+  EXPECT_EQ(status.size, 5u);
+
+  ASSERT_FALSE(make_folder("sub"));
+  const File sub = open_for_reading("sub", error);
+#ifdef _WIN32
+  // Windows opens no folder as a file.
+  EXPECT_EQ(error, std::errc::permission_denied);
+#else
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(sub.status(error).kind, FileKind::Folder);
+#endif
+}
+
 TEST(Files, ReplaceFileTakesThePlaceOfTheOld) {
   TempWorkingFolder folder;
   ASSERT_FALSE(write_file("old.txt", "old", Creation::New));
