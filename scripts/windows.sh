@@ -84,7 +84,8 @@ NAME=chiptrek-$VERSION-win64
 STAGE=$BUILD_DIR/package/$NAME
 rm -rf "$BUILD_DIR/package"
 mkdir -p "$STAGE"
-cp "$EXE" "$STAGE/"
+# Without its debug information: a tenth of the size.
+x86_64-w64-mingw32-strip -o "$STAGE/chiptrek.exe" "$EXE"
 cp -r assets "$STAGE/"
 cp cmake/windows/README.txt "$STAGE/"
 (cd "$BUILD_DIR/package" && zip -qr "$NAME.zip" "$NAME")
