@@ -22,7 +22,7 @@
 namespace {
 
 // One player for every input: building one costs more than the reading. Each
-// input starts it from the same state (see play()).
+// input starts it from the same state (see restart()).
 SidPlayer& fuzz_player() {
   // A short block: a few ticks per render.
   static SidPlayer* player =
