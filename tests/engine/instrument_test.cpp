@@ -64,7 +64,7 @@ class InstrumentTest : public ::testing::Test {
     }
   }
 
-  Sid chip;
+  Sid chip = sid_new(SidModel::Mos8580);
   Writes log;
   Instrument inst;
   uint32_t tick = 0;
@@ -594,7 +594,7 @@ TEST_F(InstrumentTest, AdsrStateOutsideItsRange) {
 
 TEST_F(InstrumentTest, SpeedZeroRunsAsSpeedOne) {
   Instrument other;
-  Sid other_chip;
+  Sid other_chip = sid_new(SidModel::Mos8580);
   Writes other_log;
   other_chip.write_log = &other_log;
   inst.hold = 40;
