@@ -29,5 +29,9 @@ std::error_code write_file(const std::string& path, std::string_view bytes, Crea
 
 std::string unique_suffix() {
   static std::atomic<uint64_t> counter{0};
-  return "-" + std::to_string(process_id()) + "-" + std::to_string(counter++);
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) falsely about
+  // "-" + std::string.
+  std::string suffix = "-";
+  suffix.append(std::to_string(process_id())).append("-").append(std::to_string(counter++));
+  return suffix;
 }
