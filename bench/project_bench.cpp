@@ -3,10 +3,9 @@
 // Goals: save and load each under 10 ms; reading at least half as fast as
 // RapidJSON.
 //
-// The save replaces its files by renaming new ones over them; saved in a
-// tight loop, each save also waits for the previous one's files to leave the
-// disk cache, so on a disk its time depends on the disk. TMPDIR=/dev/shm
-// measures it without.
+// The save writes a fresh folder, waits until its files are on the disk and
+// swaps it for the old one, so on a disk its time depends on the disk.
+// TMPDIR=/dev/shm measures it without.
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>

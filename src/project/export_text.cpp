@@ -76,7 +76,9 @@ ExportText export_text(const ExportEncoding& enc, uint8_t tick_scale) {
   return result;
 }
 
-std::string export_path(std::string_view name) { return ctk_path(std::string(name) + ".asm"); }
+std::string export_path(std::string_view name) {
+  return ctk_path(std::string(name).append(EXPORT_EXTENSION));
+}
 
 std::optional<ErrorText> write_export_file(const std::string& path, std::string_view text) {
   // A missing folder shows up as the failure to create the file.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/files/files.h"
+#include "project/folder_swap.h"
 #include "project/json_reader.h"
 #include "project/message_quote.h"
 #include "project/project_name.h"
@@ -68,45 +69,12 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
   return std::move(*result.value);
 }
 
-// ---------------------------------------------------------------- writing
-
-// Creates or empties `path` and writes `text` into it.
-std::optional<ErrorText> write_text_file(const std::string& path, std::string_view text) {
-  if (const std::error_code error = write_file(path, text, Creation::Replace)) {
-    return "cannot write " + quote_path_for_message(path) + ": " + error.message();
-  }
-  return std::nullopt;
-}
-
-struct ProjectFile {
-  std::string_view name;
-  std::string text;
-};
-
-// Every text into its temporary file first; the old files are replaced only
-// once all three are complete.
-std::optional<ErrorText> replace_files(const std::string& folder, const std::array<ProjectFile, 3>& files) {
-  std::array<std::string, 3> temps;
-  const auto remove_temps = [&](size_t from) {
-    for (size_t k = from; k < temps.size(); ++k) {
-      if (!temps[k].empty()) remove_file(temps[k]);
-    }
-  };
-  for (size_t i = 0; i < files.size(); ++i) {
-    temps[i] = folder + "/" + std::string(files[i].name) + ".tmp";
-    if (auto error = write_text_file(temps[i], files[i].text)) {
-      remove_temps(0);
-      return error;
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string path = folder + "/" + std::string(files[i].name);
-    if (const std::error_code error = replace_file(temps[i], path)) {
-      remove_temps(i);
-      return "cannot replace " + quote_path_for_message(path) + ": " + error.message();
-    }
-  }
-  return std::nullopt;
+// The folder of a project name and the two names beside it that its save
+// uses while it runs.
+FolderNames folder_names(std::string_view name) {
+  const std::string hidden = "." + std::string(name);
+  return {project_folder(name), ctk_path(hidden + std::string(SAVE_NEW_SUFFIX)),
+          ctk_path(hidden + std::string(SAVE_OLD_SUFFIX))};
 }
 
 }  // namespace
@@ -154,26 +122,24 @@ void apply_loaded_project(SidPlayer& player, LoadedProject&& project) {
 
 std::optional<ErrorText> save_project(const SidPlayer& player) {
   if (auto error = check_project_name(player.name)) return error;
-  const std::string folder = project_folder(player.name);
-  // Only the last level is created: without "./ctk" the save fails here.
-  if (!something_at(folder)) {
-    if (const std::error_code error = make_folder(folder)) {
-      return "cannot create " + quote_path_for_message(folder) + ": " + error.message();
-    }
-  }
-  std::array<ProjectFile, 3> files = {ProjectFile{INSTRUMENTS_FILE, {}}, ProjectFile{TRACK_FILE, {}},
-                                      ProjectFile{PROJECT_FILE, {}}};
-  files[0].text.reserve(700'000);
-  write_json_instrument_bank(files[0].text, player.instruments);
-  files[1].text.reserve(250'000);
-  write_json_track(files[1].text, player.track);
-  write_json_project_data(files[2].text, project_data_of(player));
-  return replace_files(folder, files);
+  std::string instruments, track, project;
+  instruments.reserve(700'000);
+  write_json_instrument_bank(instruments, player.instruments);
+  track.reserve(250'000);
+  write_json_track(track, player.track);
+  write_json_project_data(project, project_data_of(player));
+  const std::array<FolderFile, 3> files = {FolderFile{INSTRUMENTS_FILE, instruments},
+                                           FolderFile{TRACK_FILE, track}, FolderFile{PROJECT_FILE, project}};
+  // The empty name is "./ctk" itself, which holds every other project and
+  // cannot be swapped for a fresh folder.
+  if (player.name.empty()) return replace_files_one_by_one(project_folder(player.name), files);
+  return replace_folder_files(folder_names(player.name), files);
 }
 
 std::variant<LoadFound, ErrorText> load_project(SidPlayer& player) {
   if (auto error = check_project_name(player.name)) return *error;
   const std::string folder = project_folder(player.name);
+  if (!player.name.empty()) recover_folder(folder_names(player.name));
   if (!something_at(folder)) return LoadFound::Nothing;
   const auto path = [&](std::string_view file) { return folder + "/" + std::string(file); };
 

@@ -3,11 +3,10 @@
 // (the instrument bank), "track.json" (the song) and "project.json" (the
 // settings): saving the player's project into it and loading it back.
 //
-// The save writes all three texts to temporary files in the folder and only
-// then renames each over its old file, so a failure while writing leaves the
-// old project as it was (a failure between two renames can still leave some
-// files new and some old). The load reads and checks all three files before
-// it changes anything in the player.
+// The save replaces the folder as a whole (folder_swap.h): stopped or failed
+// at any point, it leaves the old project whole or the new one, never a mix,
+// and a first save that does not finish leaves no folder. The load reads and
+// checks all three files before it changes anything in the player.
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +28,9 @@ inline constexpr std::string_view PROJECT_FILE = "project.json";
 // on the memory and time a load may take.
 inline constexpr uint64_t MAX_PROJECT_FILE_BYTES = 16 * 1024 * 1024;
 
-// Writes the player's instrument bank, song and settings into the folder of
-// its name, creating the folder but not "./ctk". Gives the error text.
+// Writes the player's instrument bank, song and settings as the folder of its
+// name, creating the folder but not "./ctk". Gives the error text. The empty
+// name writes into "./ctk" itself, file by file.
 std::optional<ErrorText> save_project(const SidPlayer& player);
 // What a load found at the folder of the player's name.
 enum class LoadFound : uint8_t {

@@ -14,9 +14,17 @@
 
 inline constexpr char CTK_FOLDER[] = "./ctk";
 
-// The longest name whose export file "<name>.asm" still fits the 255 bytes
-// of a folder entry.
-inline constexpr size_t MAX_PROJECT_NAME_BYTES = 251;
+// What a project name becomes in CTK_FOLDER besides its folder: its export
+// "<name>.asm", and while a save runs ".<name>.new" and ".<name>.old", the
+// save's own folders, which no name can stand for.
+inline constexpr std::string_view EXPORT_EXTENSION = ".asm";
+inline constexpr std::string_view SAVE_NEW_SUFFIX = ".new";
+inline constexpr std::string_view SAVE_OLD_SUFFIX = ".old";
+
+// The longest name whose every entry fits the 255 bytes of a folder entry.
+inline constexpr size_t MAX_PROJECT_NAME_BYTES = 255 - 1 - SAVE_NEW_SUFFIX.size();
+static_assert(1 + MAX_PROJECT_NAME_BYTES + SAVE_OLD_SUFFIX.size() <= 255);
+static_assert(MAX_PROJECT_NAME_BYTES + EXPORT_EXTENSION.size() <= 255);
 
 // CTK_FOLDER + "/" + entry.
 std::string ctk_path(std::string_view entry);

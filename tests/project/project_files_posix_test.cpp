@@ -1,15 +1,25 @@
 // The project folder against what only POSIX systems make easy to set up:
-// FIFOs and devices where a project file belongs.
+// FIFOs and devices where a project file belongs, saves that fail on a file
+// size limit, and saving processes killed at random moments.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <future>
+#include <random>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "project/project_name.h"
 #include "project_files_support.h"
 
 namespace {
@@ -59,6 +69,141 @@ TEST_F(ProjectFiles, NonRegularFilesAreRefusedAtOnce) {
     EXPECT_EQ(loading.get(), c.error);
     EXPECT_TRUE(state_of(*p) == before);
   }
+}
+
+// Runs `work` in a child process, under a limit of `max_file_bytes` for any
+// file it writes (a write beyond fails with "File too large"); gives the text
+// the child returned.
+std::string in_child_with_file_limit(rlim_t max_file_bytes, const std::function<std::string()>& work) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{max_file_bytes, max_file_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string text = work();
+    const ssize_t written = ::write(pipe_ends[1], text.data(), text.size());
+    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(pipe_ends[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return text;
+}
+
+// A save whose last file cannot be written leaves the old project whole, and
+// a first save that fails leaves no folder; neither leaves anything beside.
+TEST_F(ProjectFiles, AFailedSaveLeavesTheOldProjectOrNone) {
+  // Small first files and a large last one: the limit lets the first two be
+  // written and stops the third.
+  auto p = make_player();
+  p->name = std::string(MAX_PROJECT_NAME_BYTES, 'p');
+  p->instruments.clear();
+  p->track = Track{};
+  const std::string folder = "ctk/" + p->name;
+  const auto save_failing_at_the_third_file = [&] {
+    return in_child_with_file_limit(300, [&] {
+      const auto error = save_project(*p);
+      return error ? *error : "saved";
+    });
+  };
+  const std::string expected_error =
+      "cannot write \"./" + folder + "/project.json\": " + std::generic_category().message(EFBIG);
+
+  EXPECT_EQ(save_failing_at_the_third_file(), expected_error);
+  EXPECT_TRUE(fs::is_empty("ctk"));
+
+  auto old_project = make_player();
+  old_project->name = p->name;
+  ASSERT_EQ(save_project(*old_project), std::nullopt);
+  const std::string files[] = {"instruments.json", "track.json", "project.json"};
+  std::vector<std::string> old_texts;
+  for (const std::string& file : files) old_texts.push_back(read_file(folder + "/" + file));
+  EXPECT_EQ(save_failing_at_the_third_file(), expected_error);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read_file(folder + "/" + files[i]), old_texts[i]) << files[i];
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{p->name});
+}
+
+// A saving process killed at random moments, again and again: the project
+// loads every time, wholly as one save or wholly as the other. The two saves
+// differ in every file.
+TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
+  struct Version {
+    double bpm;
+    uint8_t attack;
+    int8_t first_note;
+  };
+  const Version versions[] = {{100, 1, 1}, {200, 2, 2}};
+  std::unique_ptr<SidPlayer> players[2];
+  for (int v = 0; v < 2; ++v) {
+    players[v] = make_player();
+    players[v]->name = "p";
+    players[v]->bpm = versions[v].bpm;                              // project.json
+    players[v]->instruments[0][0].attack = versions[v].attack;      // instruments.json
+    players[v]->track.sequences[0][0][0] = versions[v].first_note;  // track.json
+  }
+  const auto version_in = [&](const SidPlayer& p, auto field) {
+    for (int v = 0; v < 2; ++v) {
+      if (field(p) == field(*players[v])) return v;
+    }
+    return -1;
+  };
+
+  ASSERT_EQ(save_project(*players[0]), std::nullopt);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(save_project(*players[1]), std::nullopt);
+  const auto one_save =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int64_t> kill_after(0, 3 * one_save.count());
+  auto loaded = make_player();
+  int mixed = 0, unloadable = 0, missing = 0, cut_short = 0;
+  std::string first_problem;
+  constexpr int KILLS = 250;
+  for (int kill = 0; kill < KILLS; ++kill) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (int i = 0;; ++i) save_project(*players[i % 2]);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(kill_after(random)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (fs::exists("ctk/.p.new") || fs::exists("ctk/.p.old")) ++cut_short;
+
+    loaded->name = "p";
+    const auto result = load_project(*loaded);
+    if (const ErrorText* error = std::get_if<ErrorText>(&result)) {
+      if (unloadable++ == 0) first_problem = *error;
+      continue;
+    }
+    if (std::get<LoadFound>(result) == LoadFound::Nothing) {
+      ++missing;
+      continue;
+    }
+    const int by_settings = version_in(*loaded, [](const SidPlayer& p) { return p.bpm; });
+    const int by_instruments =
+        version_in(*loaded, [](const SidPlayer& p) { return p.instruments[0][0].attack; });
+    const int by_song = version_in(*loaded, [](const SidPlayer& p) { return p.track.sequences[0][0][0]; });
+    if (by_settings < 0 || by_settings != by_instruments || by_settings != by_song) {
+      if (mixed++ == 0) {
+        first_problem = "files of versions " + std::to_string(by_instruments) + ", " +
+                        std::to_string(by_song) + ", " + std::to_string(by_settings);
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0) << first_problem;
+  EXPECT_EQ(unloadable, 0) << first_problem;
+  EXPECT_EQ(missing, 0);
+  // The kills did land inside saves, not only between them.
+  EXPECT_GT(cut_short, KILLS / 10) << "one save took " << one_save.count() << " us";
 }
 
 }  // namespace

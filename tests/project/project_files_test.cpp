@@ -22,15 +22,12 @@ using namespace project_files_test;
 // The operating system's own texts for the errors these tests provoke.
 #ifdef _WIN32
 // Windows reports a missing folder and a file in place of a folder alike
-// (ERROR_PATH_NOT_FOUND), and refuses to open a folder as a file
-// (ERROR_ACCESS_DENIED).
+// (ERROR_PATH_NOT_FOUND).
 const std::string NO_FOLDER = std::system_category().message(3);
 const std::string NOT_A_FOLDER = NO_FOLDER;
-const std::string IS_A_FOLDER = std::system_category().message(5);
 #else
 const std::string NO_FOLDER = "No such file or directory";
 const std::string NOT_A_FOLDER = "Not a directory";
-const std::string IS_A_FOLDER = "Is a directory";
 #endif
 
 // A player whose every saved field differs from the defaults.
@@ -125,8 +122,10 @@ TEST_F(ProjectFiles, SaveWritesTheDefaultFilesExactly) {
   EXPECT_EQ(read_file("ctk/default/project.json"),
             R"({"name":"default","player_speed":16,"bpm":171.85557298285715,"tick_scale":1,)"
             R"("export_quantsize":10,"start_pattern":0,"end_pattern":0})");
-  // Nothing else is left in the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator("ctk/default"), fs::directory_iterator{}), 3);
+  // Nothing else is left, in the folder or beside it.
+  EXPECT_EQ(entries_of("ctk/default"),
+            (std::vector<std::string>{"instruments.json", "project.json", "track.json"}));
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"default"});
 }
 
 TEST_F(ProjectFiles, SavedProjectLoadsBackEqual) {
@@ -185,8 +184,7 @@ TEST_F(ProjectFiles, EmptyNameUsesCtkItself) {
   auto p = make_player();
   p->name = "";
   ASSERT_EQ(save_project(*p), std::nullopt);
-  EXPECT_TRUE(fs::exists("ctk/instruments.json"));
-  EXPECT_TRUE(fs::exists("ctk/project.json"));
+  EXPECT_EQ(entries_of("ctk"), (std::vector<std::string>{"instruments.json", "project.json", "track.json"}));
   EXPECT_EQ(load_project(*p), LOADED);
 }
 
@@ -239,12 +237,12 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
   auto p = make_player();
   p->name = "blocked";
   const ProjectState before = state_of(*p);
-  const auto saved = save_project(*p);
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_NE(saved->find("./ctk/blocked/instruments.json.tmp"), std::string::npos) << *saved;
+  EXPECT_EQ(save_project(*p),
+            "cannot replace \"./ctk/blocked\": " + std::make_error_code(std::errc::not_a_directory).message());
   EXPECT_EQ(load_error(*p), "cannot read \"./ctk/blocked/instruments.json\": " + NOT_A_FOLDER);
   EXPECT_TRUE(state_of(*p) == before);
   EXPECT_EQ(read_file("ctk/blocked"), "x");
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"blocked"});
 }
 
 TEST_F(ProjectFiles, SaveWithoutCtkFailsAndWritesNothing) {
@@ -254,40 +252,78 @@ TEST_F(ProjectFiles, SaveWithoutCtkFailsAndWritesNothing) {
   EXPECT_FALSE(fs::exists("ctk"));
 }
 
-// A save that fails on the second file keeps the old project whole.
-TEST_F(ProjectFiles, InterruptedSaveLeavesTheOldFiles) {
-  const struct {
-    const char* blocker;
-    std::string error;
-  } cases[] = {
-      {"directory", "cannot write \"./ctk/default/track.json.tmp\": " + IS_A_FOLDER},
-#ifndef _WIN32
-      // A write that fails after the file was created: POSIX systems only.
-      {"full device", "cannot write \"./ctk/default/track.json.tmp\": No space left on device"},
-#endif
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.blocker);
-    fs::remove_all("ctk/default");
-    auto p = make_player();
-    ASSERT_EQ(save_project(*p), std::nullopt);
-    const std::string old_instruments = read_file("ctk/default/instruments.json");
-    const std::string old_track = read_file("ctk/default/track.json");
-    const std::string old_project = read_file("ctk/default/project.json");
+// A save stopped between setting the old folder aside and putting the new
+// one in its place (where folders cannot trade places in one step) left
+// no folder: the next load or save puts the old one back first.
+TEST_F(ProjectFiles, AStoppedSwapGivesTheOldProjectBack) {
+  auto old_project = make_player();
+  make_unusual(*old_project);
+  old_project->name = "p";
+  ASSERT_EQ(save_project(*old_project), std::nullopt);
+  auto new_project = make_player();
+  new_project->name = "p";
+  ASSERT_EQ(save_project(*new_project), std::nullopt);
+  // The state a stopped swap leaves: old aside, new complete beside it.
+  fs::rename("ctk/p", "ctk/.p.new");
+  old_project->name = "other";
+  ASSERT_EQ(save_project(*old_project), std::nullopt);
+  fs::rename("ctk/other", "ctk/.p.old");
 
-    if (std::string(c.blocker) == "directory") {
-      fs::create_directory("ctk/default/track.json.tmp");
-    } else {
-      fs::create_symlink("/dev/full", "ctk/default/track.json.tmp");
-    }
-    make_unusual(*p);
-    p->name = "default";
-    EXPECT_EQ(save_project(*p), c.error);
-    EXPECT_EQ(read_file("ctk/default/instruments.json"), old_instruments);
-    EXPECT_EQ(read_file("ctk/default/track.json"), old_track);
-    EXPECT_EQ(read_file("ctk/default/project.json"), old_project);
-    EXPECT_FALSE(fs::exists("ctk/default/instruments.json.tmp"));
-  }
+  auto loaded = make_player();
+  loaded->name = "p";
+  ASSERT_EQ(load_project(*loaded), LOADED);
+  EXPECT_EQ(loaded->name, "other");  // the stored name of the old project
+  EXPECT_TRUE(state_of(*loaded) == state_of(*old_project));
+
+  ASSERT_EQ(save_project(*new_project), std::nullopt);
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
+}
+
+// What a stopped save leaves under its own names is never loaded, and the
+// next save clears it.
+TEST_F(ProjectFiles, LeftoversOfAStoppedSaveAreNeverLoaded) {
+  fs::create_directory("ctk/.p.new");
+  write_file("ctk/.p.new/instruments.json", "[]");
+  auto p = make_player();
+  p->name = "p";
+  EXPECT_EQ(load_project(*p), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
+  p->name = ".p.new";
+  EXPECT_EQ(load_error(*p)->rfind("invalid project name \".p.new\"", 0), 0u);
+
+  p->name = "p";
+  ASSERT_EQ(save_project(*p), std::nullopt);
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
+}
+
+// A project file that is a folder now, which no file could be renamed over,
+// goes with the old folder.
+TEST_F(ProjectFiles, AProjectFileMadeAFolderIsReplacedToo) {
+  auto p = make_player();
+  ASSERT_EQ(save_project(*p), std::nullopt);
+  const std::string track = read_file("ctk/default/track.json");
+  fs::remove("ctk/default/track.json");
+  fs::create_directories("ctk/default/track.json/inside");
+  ASSERT_EQ(save_project(*p), std::nullopt);
+  EXPECT_EQ(read_file("ctk/default/track.json"), track);
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"default"});
+}
+
+// A save replaces the three files; whatever else the folder holds stays.
+TEST_F(ProjectFiles, OtherEntriesOfTheFolderStay) {
+  auto p = make_player();
+  ASSERT_EQ(save_project(*p), std::nullopt);
+  write_file("ctk/default/notes.txt", "mine");
+  fs::create_directory("ctk/default/takes");
+  write_file("ctk/default/takes/one.wav", "RIFF");
+  make_unusual(*p);
+  p->name = "default";
+  ASSERT_EQ(save_project(*p), std::nullopt);
+  EXPECT_EQ(read_file("ctk/default/notes.txt"), "mine");
+  EXPECT_EQ(read_file("ctk/default/takes/one.wav"), "RIFF");
+  const std::vector<std::string> entries = {"instruments.json", "notes.txt", "project.json", "takes",
+                                            "track.json"};
+  EXPECT_EQ(entries_of("ctk/default"), entries);
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"default"});
 }
 
 TEST_F(ProjectFiles, RefusedNamesTouchNothing) {

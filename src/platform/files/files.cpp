@@ -27,6 +27,17 @@ std::error_code write_file(const std::string& path, std::string_view bytes, Crea
   return error ? error : write_all_and_close(file, bytes);
 }
 
+std::error_code remove_tree(const std::string& path) {
+  std::error_code error;
+  const std::optional<FileKind> kind = kind_at(path, error);
+  if (!kind) return error;
+  if (*kind != FileKind::Folder) return remove_file(path);
+  for (const std::string& entry : folder_entries(path, error)) {
+    if (const std::error_code removed = remove_tree(path + "/" + entry)) return removed;
+  }
+  return error ? error : remove_folder(path);
+}
+
 std::string unique_suffix() {
   static std::atomic<uint64_t> counter{0};
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) falsely about

@@ -1,19 +1,23 @@
 #pragma once
 // Files and folders on the disk, the same on POSIX systems and on Windows:
 // what project files and exports need to read, write, sync and replace files
-// and to create folders. Paths are UTF-8 on every system. Failures come back
+// and to create, list, swap and remove folders. Paths are UTF-8 on every
+// system. Failures come back
 // as the operating system's own error code (its message() is the system's
 // text; it compares equal to the portable std::errc conditions), and nothing
 // here throws.
 //
 // A file is replaced without ever being half-written by writing a new file
-// beside it, syncing it and renaming it over the old one.
+// beside it, syncing it and renaming it over the old one. A folder of files
+// is replaced as a whole by exchange_folders() where the system has it.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 enum class Creation {
   Replace,  // a new empty file, or the old one emptied
@@ -55,9 +59,7 @@ class File {
   explicit File(intptr_t handle) : handle_(handle) {}
   intptr_t handle_ = NONE;
 
-  friend // Opens without waiting: on a FIFO with no writer the open returns at once,
-// and status() tells it is no regular file.
-File open_for_reading(const std::string& path, std::error_code& error);
+  friend File open_for_reading(const std::string& path, std::error_code& error);
   friend File create_file(const std::string& path, Creation how, std::error_code& error);
 };
 
@@ -83,6 +85,38 @@ std::error_code make_folder(const std::string& path);
 // Whether anything (a file, a folder) is at `path`; an error other than
 // "not there" is given in `error`.
 bool exists(const std::string& path, std::error_code& error);
+
+// What is at `path`, a symbolic link itself (Other) rather than what it
+// leads to; nothing when nothing is there or on an error, which is given in
+// `error`.
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error);
+
+// The names in the folder `path`, without "." and "..". A symbolic link is
+// not followed: it fails as no folder.
+std::vector<std::string> folder_entries(const std::string& path, std::error_code& error);
+
+// Renames a file or folder to a name where nothing is.
+std::error_code rename_path(const std::string& from, const std::string& to);
+
+// Removes an empty folder.
+std::error_code remove_folder(const std::string& path);
+
+// Removes a file, or a folder with all it holds; a symbolic link is removed,
+// not followed. Nothing at `path` is no error.
+std::error_code remove_tree(const std::string& path);
+
+// Waits until the folder's entries (files made, renamed or removed in it)
+// are on the disk. Windows has no such wait; there the renames of this
+// layer are written through instead, and this does nothing.
+std::error_code sync_folder(const std::string& path);
+
+// Two folders trade places in one step: whoever looks at either name, and
+// whenever the process stops, finds one whole folder or the other. Linux
+// has it (renameat2 with RENAME_EXCHANGE); other systems, Windows among
+// them, and file systems that refuse it give
+// std::errc::function_not_supported, and the caller must make do with
+// renames.
+std::error_code exchange_folders(const std::string& a, const std::string& b);
 
 // The operating system's id of this process.
 uint64_t process_id();

@@ -1,8 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/files/files.h"
@@ -15,6 +18,16 @@ std::error_code result(int status) { return status == 0 ? std::error_code() : la
 
 int descriptor(intptr_t handle) { return static_cast<int>(handle); }
 
+FileKind kind_of(mode_t mode) {
+  return S_ISREG(mode) ? FileKind::Regular : S_ISDIR(mode) ? FileKind::Folder : FileKind::Other;
+}
+
+#ifdef RENAME_EXCHANGE
+constexpr unsigned EXCHANGE_FLAG = RENAME_EXCHANGE;
+#else
+constexpr unsigned EXCHANGE_FLAG = 1u << 1;  // the kernel's value, for C libraries that do not name it
+#endif
+
 }  // namespace
 
 FileStatus File::status(std::error_code& error) const {
@@ -24,10 +37,7 @@ FileStatus File::status(std::error_code& error) const {
     return {FileKind::Other, 0};
   }
   error.clear();
-  const FileKind kind = S_ISREG(st.st_mode)   ? FileKind::Regular
-                        : S_ISDIR(st.st_mode) ? FileKind::Folder
-                                              : FileKind::Other;
-  return {kind, static_cast<uint64_t>(st.st_size)};
+  return {kind_of(st.st_mode), static_cast<uint64_t>(st.st_size)};
 }
 
 size_t File::read(uint8_t* buffer, size_t capacity, std::error_code& error) {
@@ -91,6 +101,64 @@ bool exists(const std::string& path, std::error_code& error) {
   if (::stat(path.c_str(), &st) == 0) return true;
   if (errno != ENOENT && errno != ENOTDIR) error = last_error();
   return false;
+}
+
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error) {
+  struct stat st {};
+  error.clear();
+  if (::lstat(path.c_str(), &st) == 0) return kind_of(st.st_mode);
+  if (errno != ENOENT) error = last_error();
+  return std::nullopt;
+}
+
+std::vector<std::string> folder_entries(const std::string& path, std::error_code& error) {
+  std::vector<std::string> entries;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (dir == nullptr) {
+    error = last_error();
+    if (fd >= 0) ::close(fd);
+    // O_NOFOLLOW reports a link as ELOOP: it is no folder here.
+    if (error == std::errc::too_many_symbolic_link_levels)
+      error = std::make_error_code(std::errc::not_a_directory);
+    return entries;
+  }
+  error.clear();
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name);
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+std::error_code rename_path(const std::string& from, const std::string& to) {
+  return result(::rename(from.c_str(), to.c_str()));
+}
+
+std::error_code remove_folder(const std::string& path) { return result(::rmdir(path.c_str())); }
+
+std::error_code sync_folder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return last_error();
+  const std::error_code synced = result(::fsync(fd));
+  ::close(fd);
+  return synced;
+}
+
+std::error_code exchange_folders(const std::string& a, const std::string& b) {
+#ifdef SYS_renameat2
+  if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), EXCHANGE_FLAG) == 0) return {};
+  // A kernel without the call, or a file system that refuses the exchange.
+  if (errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+    return std::make_error_code(std::errc::function_not_supported);
+  }
+  return last_error();
+#else
+  (void)a;
+  (void)b;
+  return std::make_error_code(std::errc::function_not_supported);
+#endif
 }
 
 uint64_t process_id() { return static_cast<uint64_t>(::getpid()); }

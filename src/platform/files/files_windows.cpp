@@ -122,4 +122,67 @@ bool exists(const std::string& path, std::error_code& error) {
   return false;
 }
 
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error) {
+  const std::wstring w = wide(path, error);
+  if (error) return std::nullopt;
+  const DWORD attributes = GetFileAttributesW(w.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) error = last_error();
+    return std::nullopt;
+  }
+  // A symbolic link or junction is not what it leads to.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::Other;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+}
+
+std::vector<std::string> folder_entries(const std::string& path, std::error_code& error) {
+  std::vector<std::string> entries;
+  const std::optional<FileKind> kind = kind_at(path, error);
+  if (error) return entries;
+  if (kind != FileKind::Folder) {
+    error = kind ? std::make_error_code(std::errc::not_a_directory)
+                 : std::error_code(ERROR_PATH_NOT_FOUND, std::system_category());
+    return entries;
+  }
+  const std::wstring pattern = wide(path + "/*", error);
+  if (error) return entries;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    return entries;
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (std::optional<std::string> utf8 = utf8_from_utf16(name)) entries.push_back(std::move(*utf8));
+  } while (FindNextFileW(search, &found));
+  const DWORD code = GetLastError();
+  FindClose(search);
+  if (code != ERROR_NO_MORE_FILES) error = {static_cast<int>(code), std::system_category()};
+  return entries;
+}
+
+std::error_code rename_path(const std::string& from, const std::string& to) {
+  std::error_code error;
+  const std::wstring w_from = wide(from, error);
+  if (error) return error;
+  const std::wstring w_to = wide(to, error);
+  if (error) return error;
+  return result(MoveFileExW(w_from.c_str(), w_to.c_str(), MOVEFILE_WRITE_THROUGH));
+}
+
+std::error_code remove_folder(const std::string& path) {
+  std::error_code error;
+  const std::wstring w = wide(path, error);
+  return error ? error : result(RemoveDirectoryW(w.c_str()));
+}
+
+std::error_code sync_folder(const std::string&) { return {}; }
+
+std::error_code exchange_folders(const std::string&, const std::string&) {
+  return std::make_error_code(std::errc::function_not_supported);
+}
+
 uint64_t process_id() { return GetCurrentProcessId(); }

@@ -1,14 +1,17 @@
 // The file layer on this operating system: whole files written and read back,
-// exclusive creation, replacing, folders, UTF-8 names, and the errors.
+// exclusive creation, replacing, folders (listed, renamed, exchanged,
+// removed), UTF-8 names, and the errors.
 
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_working_folder.h"
 
@@ -122,6 +125,63 @@ TEST(Files, FoldersAndWhatExists) {
   EXPECT_FALSE(remove_file("ctk/file"));
   EXPECT_FALSE(exists("ctk/file", error));
   EXPECT_EQ(remove_file("ctk/file"), std::errc::no_such_file_or_directory);
+}
+
+TEST(Files, KindsEntriesAndRemovalOfFolders) {
+  TempWorkingFolder folder;
+  std::error_code error;
+  EXPECT_EQ(kind_at("p", error), std::nullopt);
+  EXPECT_FALSE(error);
+  ASSERT_FALSE(make_folder("p"));
+  ASSERT_FALSE(make_folder("p/takes"));
+  ASSERT_FALSE(write_file("p/a.json", "a", Creation::New));
+  ASSERT_FALSE(write_file("p/takes/b.wav", "b", Creation::New));
+  EXPECT_EQ(kind_at("p", error), FileKind::Folder);
+  EXPECT_EQ(kind_at("p/a.json", error), FileKind::Regular);
+
+  std::vector<std::string> entries = folder_entries("p", error);
+  EXPECT_FALSE(error) << error.message();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.json", "takes"}));
+  folder_entries("p/a.json", error);
+  EXPECT_TRUE(error);
+  folder_entries("missing", error);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+
+  EXPECT_TRUE(remove_folder("p"));  // not empty
+  EXPECT_FALSE(remove_tree("p"));
+  EXPECT_FALSE(exists("p", error));
+  EXPECT_FALSE(remove_tree("p"));  // nothing there is no error
+}
+
+TEST(Files, RenamingAndSyncingFolders) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(make_folder("old"));
+  ASSERT_FALSE(write_file("old/x", "x", Creation::New));
+  EXPECT_FALSE(rename_path("old", "new"));
+  EXPECT_EQ(read_back("new/x"), "x");
+  EXPECT_FALSE(sync_folder("new"));
+  EXPECT_FALSE(sync_folder("."));
+}
+
+// Where the system has the exchange, the two folders trade places whole;
+// elsewhere nothing moves.
+TEST(Files, ExchangeOfTwoFolders) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(make_folder("a"));
+  ASSERT_FALSE(make_folder("b"));
+  ASSERT_FALSE(write_file("a/file", "was a", Creation::New));
+  ASSERT_FALSE(write_file("b/file", "was b", Creation::New));
+  const std::error_code exchanged = exchange_folders("a", "b");
+#ifdef __linux__
+  ASSERT_FALSE(exchanged) << exchanged.message();
+  EXPECT_EQ(read_back("a/file"), "was b");
+  EXPECT_EQ(read_back("b/file"), "was a");
+#else
+  EXPECT_EQ(exchanged, std::errc::function_not_supported);
+  EXPECT_EQ(read_back("a/file"), "was a");
+  EXPECT_EQ(read_back("b/file"), "was b");
+#endif
 }
 
 TEST(Files, OpeningWhatIsNotThereFails) {
