@@ -5,6 +5,7 @@
 
 #include "platform/files/files.h"
 #include "project/message_quote.h"
+#include "project/project_name.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ std::optional<ErrorText> replace_files_one_by_one(const std::string& folder,
     for (size_t k = from; k < temps.size(); ++k) remove_file(temps[k]);
   };
   for (const FolderFile& file : files) {
-    temps.push_back(in_folder(folder, "." + std::string(file.name) + ".tmp"));
+    temps.push_back(in_folder(folder, own_entry_name(file.name, ".tmp")));
     remove_file(temps.back());
     if (const std::error_code error = write_new_file(temps.back(), file.text)) {
       remove_temps(0);

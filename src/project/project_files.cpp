@@ -72,9 +72,8 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 // The folder of a project name and the two names beside it that its save
 // uses while it runs.
 FolderNames folder_names(std::string_view name) {
-  const std::string hidden = "." + std::string(name);
-  return {project_folder(name), ctk_path(hidden + std::string(SAVE_NEW_SUFFIX)),
-          ctk_path(hidden + std::string(SAVE_OLD_SUFFIX))};
+  return {project_folder(name), ctk_path(own_entry_name(name, SAVE_NEW_SUFFIX)),
+          ctk_path(own_entry_name(name, SAVE_OLD_SUFFIX))};
 }
 
 }  // namespace

@@ -4,6 +4,14 @@
 
 std::string ctk_path(std::string_view entry) { return std::string(CTK_FOLDER) + "/" + std::string(entry); }
 
+std::string own_entry_name(std::string_view name, std::string_view suffix) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) falsely about
+  // "." + std::string.
+  std::string own = ".";
+  own.append(name).append(suffix);
+  return own;
+}
+
 std::optional<ErrorText> check_project_name(std::string_view name) {
   const std::string refused = "invalid project name " + quote_for_message(name) + ": ";
   if (name.size() > MAX_PROJECT_NAME_BYTES) {

@@ -29,6 +29,10 @@ static_assert(MAX_PROJECT_NAME_BYTES + EXPORT_EXTENSION.size() <= 255);
 // CTK_FOLDER + "/" + entry.
 std::string ctk_path(std::string_view entry);
 
+// "." + name + suffix: a name of the program's own beside the entry `name`,
+// which no project can have.
+std::string own_entry_name(std::string_view name, std::string_view suffix);
+
 // Nothing for a usable name (the empty name means "./ctk/" itself); otherwise
 // the error text. Refused: more than MAX_PROJECT_NAME_BYTES bytes; "/", "\",
 // ":" or a NUL byte anywhere; a leading ".".
