@@ -52,6 +52,8 @@ echo
 goal "export of a whole song / its bare instrument ticks" \
   "$(quotient "$(time_of BM_ExportWholeSong)" "$(time_of BM_BareInstrumentTicks)")" 1.5 x
 goal "GUI pass" "$(time_of BM_BuildGuiPass)" 1 ms
+goal "shortening a 100,000-character message, once" "$(time_of BM_FitLongMessageOnce)" 1 ms
+goal "GUI pass showing that message" "$(time_of BM_BuildGuiPassShowingALongMessage)" 1 ms
 goal "0.2 s block, fast sampling, in % of its duration" "$(counter_of BM_RenderBlock/resampling:0 pct_of_block)" 1 %
 for method in 1:interpolate 2:resample 3:resample_fast; do
   goal "0.2 s block, ${method#*:}, in % of its duration" \
