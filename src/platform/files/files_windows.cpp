@@ -36,6 +36,17 @@ HANDLE open_handle(const std::string& path, DWORD access, DWORD disposition, std
   return handle;
 }
 
+// Renames with MoveFileExW and `flags`, written through: the rename is on the
+// disk when the call returns.
+std::error_code move_path(const std::string& from, const std::string& to, DWORD flags) {
+  std::error_code error;
+  const std::wstring w_from = wide(from, error);
+  if (error) return error;
+  const std::wstring w_to = wide(to, error);
+  if (error) return error;
+  return result(MoveFileExW(w_from.c_str(), w_to.c_str(), flags | MOVEFILE_WRITE_THROUGH));
+}
+
 }  // namespace
 
 FileStatus File::status(std::error_code& error) const {
@@ -92,13 +103,7 @@ File create_file(const std::string& path, Creation how, std::error_code& error) 
 }
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
-  std::error_code error;
-  const std::wstring w_from = wide(from, error);
-  if (error) return error;
-  const std::wstring w_to = wide(to, error);
-  if (error) return error;
-  // Write-through: the rename is on the disk when the call returns.
-  return result(MoveFileExW(w_from.c_str(), w_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  return move_path(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 std::error_code remove_file(const std::string& path) {
@@ -164,14 +169,7 @@ std::vector<std::string> folder_entries(const std::string& path, std::error_code
   return entries;
 }
 
-std::error_code rename_path(const std::string& from, const std::string& to) {
-  std::error_code error;
-  const std::wstring w_from = wide(from, error);
-  if (error) return error;
-  const std::wstring w_to = wide(to, error);
-  if (error) return error;
-  return result(MoveFileExW(w_from.c_str(), w_to.c_str(), MOVEFILE_WRITE_THROUGH));
-}
+std::error_code rename_path(const std::string& from, const std::string& to) { return move_path(from, to, 0); }
 
 std::error_code remove_folder(const std::string& path) {
   std::error_code error;
