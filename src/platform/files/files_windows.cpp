@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/files/extended_path.h"
 #include "platform/files/files.h"
 #include "platform/files/utf16.h"
 
@@ -14,12 +15,17 @@ std::error_code result(BOOL ok) { return ok ? std::error_code() : last_error(); 
 
 HANDLE native(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// The path for the wide-character calls; an invalid UTF-8 path fails as
-// Windows fails an untranslatable name.
+// The path for the wide-character calls, every one of them: extended, so
+// that paths beyond 260 characters work without the system's long-path
+// setting. An invalid UTF-8 path fails as Windows fails an untranslatable
+// name.
 std::wstring wide(const std::string& path, std::error_code& error) {
-  std::optional<std::wstring> w = utf16_from_utf8(path);
-  error = w ? std::error_code() : std::error_code(ERROR_NO_UNICODE_TRANSLATION, std::system_category());
-  return w ? std::move(*w) : std::wstring();
+  const std::optional<std::wstring> w = utf16_from_utf8(path);
+  if (!w) {
+    error = {ERROR_NO_UNICODE_TRANSLATION, std::system_category()};
+    return {};
+  }
+  return extended_path(*w, error);
 }
 
 // ReadFile and WriteFile take at most a DWORD of bytes at a time.
