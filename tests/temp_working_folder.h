@@ -1,12 +1,18 @@
 #pragma once
 // A fresh temporary folder of the test's own as the working folder, for the
 // object's lifetime; afterwards the old working folder is back and the
-// temporary one is removed with everything in it.
+// temporary one is removed with everything in it. The removal goes through
+// the program's own file layer, which also removes paths longer than
+// std::filesystem can on Windows; a removal that fails fails the test.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
+
+#include "platform/files/files.h"
 
 class TempWorkingFolder {
  public:
@@ -24,7 +30,10 @@ class TempWorkingFolder {
   ~TempWorkingFolder() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
+    const std::u8string utf8 = path_.u8string();
+    if (const std::error_code removed = remove_tree(std::string(utf8.begin(), utf8.end()))) {
+      ADD_FAILURE() << "cannot remove " << path_ << ": " << removed.message();
+    }
   }
   TempWorkingFolder(const TempWorkingFolder&) = delete;
   TempWorkingFolder& operator=(const TempWorkingFolder&) = delete;

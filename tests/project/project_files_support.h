@@ -4,7 +4,6 @@
 // fresh working folder holding an empty "ctk" for each test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "engine/sid_player.h"
 #include "project/project_files.h"
+#include "temp_working_folder.h"
 
 namespace project_files_test {
 
@@ -75,18 +75,13 @@ inline ProjectState state_of(const SidPlayer& p) {
 class ProjectFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("chiptrek-project-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "ctk");
-    fs::current_path(root_);
+    folder_.emplace();
+    fs::create_directory("ctk");
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(root_);
-  }
-  fs::path old_cwd_, root_;
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::optional<TempWorkingFolder> folder_;
 };
 
 }  // namespace project_files_test
