@@ -15,6 +15,7 @@
 #include "engine/sid_player.h"
 #include "export_test_support.h"
 #include "project/export_encoding.h"
+#include "project/project_name.h"
 
 namespace {
 
@@ -104,6 +105,16 @@ TEST(ExportAsm, SmallSongFileAndConsoleLine) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(read_file("ctk/default.asm"), SMALL_SONG_FILE);
   EXPECT_EQ(ctk_files(), std::vector<std::string>{"default.asm"});
+}
+
+TEST(ExportAsm, TheLongestNameExports) {
+  WorkingFolder folder;
+  auto player = make_player();
+  setup_small_song(*player);
+  player->name = std::string(MAX_PROJECT_NAME_BYTES, 'n');
+  const ExportRun run = run_export(*player);
+  EXPECT_FALSE(run.error.has_value()) << *run.error;
+  EXPECT_EQ(read_file("ctk/" + player->name + ".asm"), SMALL_SONG_FILE);
 }
 
 TEST(ExportAsm, ReplacesAnExistingFileUnderTheProjectName) {

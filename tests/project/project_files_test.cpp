@@ -346,12 +346,6 @@ TEST_F(ProjectFiles, RefusedNamesTouchNothing) {
 }
 
 TEST_F(ProjectFiles, TheLongestNameSavesAndLoads) {
-#ifdef _WIN32
-  // Its paths pass Windows' 260 characters (MAX_PATH): Wine saves them, but
-  // the test cannot remove them again, and Windows without long paths
-  // enabled refuses the save.
-  GTEST_SKIP() << "paths longer than MAX_PATH";
-#endif
   auto p = make_player();
   make_unusual(*p);
   p->name = std::string(MAX_PROJECT_NAME_BYTES, 'n');

@@ -208,6 +208,41 @@ TEST(Files, Utf8NamesAreKept) {
   EXPECT_EQ(read_back(utf8 + "/" + utf8 + ".json"), "{}");
 }
 
+// Paths far beyond Windows' 260 characters (MAX_PATH) work in every call,
+// as on POSIX systems, also with "." and ".." steps in them.
+TEST(Files, LongPathsWorkInEveryCall) {
+  TempWorkingFolder folder;
+  const std::string top(200, 't');
+  const std::string sub = top + "/" + std::string(200, 's');
+  const std::string name = std::string(200, 'f') + ".json";
+  const std::string file = sub + "/" + name;
+  ASSERT_FALSE(make_folder(top));
+  ASSERT_FALSE(make_folder(sub));
+  ASSERT_FALSE(write_file(file, "old", Creation::New));
+  ASSERT_FALSE(write_file(file + ".new", "new", Creation::New));
+  ASSERT_FALSE(replace_file(file + ".new", file));
+  EXPECT_EQ(read_back(file), "new");
+  EXPECT_EQ(read_back(top + "/./../" + file), "new");
+
+  std::error_code error;
+  EXPECT_TRUE(exists(file, error));
+  EXPECT_EQ(kind_at(sub, error), FileKind::Folder);
+  EXPECT_EQ(kind_at(file, error), FileKind::Regular);
+  EXPECT_EQ(folder_entries(sub, error), std::vector<std::string>{name});
+  EXPECT_FALSE(error) << error.message();
+
+  const std::string moved = top + "/" + std::string(200, 'm');
+  ASSERT_FALSE(rename_path(sub, moved));
+  EXPECT_EQ(read_back(moved + "/" + name), "new");
+  EXPECT_FALSE(remove_file(moved + "/" + name));
+  EXPECT_FALSE(remove_folder(moved));
+  ASSERT_FALSE(make_folder(sub));
+  ASSERT_FALSE(write_file(file, "x", Creation::New));
+  EXPECT_FALSE(remove_tree(top));
+  EXPECT_FALSE(exists(top, error));
+  EXPECT_FALSE(error) << error.message();
+}
+
 TEST(Files, UniqueSuffixesDifferAndNameTheProcess) {
   const std::string a = unique_suffix();
   const std::string b = unique_suffix();
