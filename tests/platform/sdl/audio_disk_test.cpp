@@ -68,8 +68,14 @@ TEST(AudioDisk, SustainedNotePlaysOnEveryChannelWithoutGaps) {
     for (int8_t& cell : player.track.sequences[0][0]) cell = 57;
     player.playing = true;
     player.start_audio(sdl_audio_output());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    while (std::chrono::steady_clock::now() < end) {
+    // The driver writes in real time: render until the file holds 1.2 s of
+    // sound, however slowly a busy machine gets there.
+    const size_t sample_bytes = format.sample_format == SampleFormat::F32 ? 4 : 2;
+    const uintmax_t wanted = format.sample_rate * 12 / 10 * format.channels * sample_bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (std::filesystem::file_size(path, error) < wanted || error) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the driver wrote too little";
       serve_render_request(player);
       SDL_Delay(1);
     }

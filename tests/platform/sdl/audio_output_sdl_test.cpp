@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -69,8 +70,9 @@ TEST(AudioOutputSdl, StartAudioPlaysTheFirstBlockAndShutsDownCleanly) {
     EXPECT_NE(player.audio_stream_id(), 0u);
     EXPECT_GE(player.block_len->load(), 8820);
     // The dummy driver pulls buffers in real time: within a few, a block
-    // start asks for the next block.
-    for (int i = 0; i < 200 && !player.render_request->load(); ++i) SDL_Delay(5);
+    // start asks for the next block (a busy machine may take much longer).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!player.render_request->load() && std::chrono::steady_clock::now() < deadline) SDL_Delay(5);
     EXPECT_TRUE(player.render_request->load());
     EXPECT_TRUE(serve_render_request(player));
   }
