@@ -176,7 +176,7 @@ VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
 
   // 5. End of tick: the oscillators run on every tick, playing or not.
   if (!playing) current_note = -1;
-  for (Oscillator& o : oscillators) o.advance(player_speed);
+  advance_all(oscillators, player_speed);
   return out;
 }
 

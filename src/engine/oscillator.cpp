@@ -91,3 +91,7 @@ void Oscillator::reset() {
   x = 0.0;
   update();
 }
+
+void advance_all(std::span<Oscillator> oscillators, uint8_t player_speed) {
+  for (Oscillator& o : oscillators) o.advance(player_speed);
+}

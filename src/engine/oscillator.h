@@ -3,6 +3,7 @@
 // one output `y` in -1..1 for phases in 0..1.
 
 #include <cstdint>
+#include <span>
 
 enum class Waveform : uint8_t { Triangle, Saw, Rect, Noise, InverseSaw, Sinus };
 
@@ -32,3 +33,8 @@ struct Oscillator {
 
   bool operator==(const Oscillator&) const = default;
 };
+
+// Advances each of `oscillators` by one tick, as advance() does. One call
+// for the lot, where advance() is inlined: an instrument runs its sixteen
+// on every tick of every voice.
+void advance_all(std::span<Oscillator> oscillators, uint8_t player_speed);
