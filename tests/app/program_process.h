@@ -41,7 +41,9 @@ inline const fs::path PROGRAM = fs::path(CHIPTREK_BINARY_DIR) / "src" / "app" / 
 // How long any one awaited condition may take before the test fails.
 inline constexpr std::chrono::milliseconds DEADLINE = 60s;
 
-// Whether `done` holds by `timeout`, looked at every 50 ms.
+// Whether `done` holds by `timeout`. The sleep is only the period of the
+// poll, not a wait for an outcome: on a busy machine `done` is seen later,
+// and only the deadline decides a failure.
 inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = DEADLINE) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {

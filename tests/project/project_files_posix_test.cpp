@@ -173,6 +173,9 @@ TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
     if (child == 0) {
       for (int i = 0;; ++i) save_project(*players[i % 2]);
     }
+    // Not a wait for anything: a random moment in the child's save loop to
+    // kill it at. Load only moves the moment, and every moment is a kill
+    // point the saves must survive.
     std::this_thread::sleep_for(std::chrono::microseconds(kill_after(random)));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

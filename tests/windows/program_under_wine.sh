@@ -21,23 +21,21 @@ fail() {
   exit 1
 }
 
-# Generous: the first start of a Wine program takes a while.
+# Generous: the first start of a Wine program takes a while. The deadline
+# is in seconds, whatever a busy machine makes of each look; 0.1 s is only
+# how often we look.
+deadline=$((SECONDS + 60))
 window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
+until window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
   kill -0 "$pid" 2>/dev/null || fail "ended before its window showed"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no window titled chiptrek within 60 s"
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window titled chiptrek within 60 s"
 
 xdotool windowfocus --sync "$window" key Escape
 
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running 30 s after Escape"
+# tail returns as soon as the program has exited, timeout after 30 s.
+timeout 30 tail --pid="$pid" -s 0.1 -f /dev/null || fail "still running 30 s after Escape"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after Escape"
