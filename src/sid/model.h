@@ -13,6 +13,10 @@ SidModelTraits sid_traits_8580();
 constexpr double kVoiceSwing = 4095.0 * 255.0;
 constexpr double kMaxVolume = 15.0;
 
+// Output units per voice DAC unit and volume step for a model whose full
+// pulse voice at top volume swings `pulse_swing` units peak to peak.
+constexpr double sid_output_gain(double pulse_swing) { return pulse_swing / (kVoiceSwing * kMaxVolume); }
+
 // Filter damping (1/Q) at resonance 0, 8 and 15; in between it moves linearly.
 struct SidDampingPoints {
   double at0, at8, at15;

@@ -82,7 +82,7 @@ SidModelTraits sid_traits_6581() {
   // below mid-scale, at 0x600.
   t.wave_zero = 0x600;
   t.voice_dc = kVoiceDc;
-  t.output_gain = kPulseSwing / (kVoiceSwing * kMaxVolume);
+  t.output_gain = sid_output_gain(kPulseSwing);
   // A waveform DAC left without waveform fades in about 180000 cycles.
   t.dac_hold_cycles = 180000;
   t.combined = &combined;

@@ -46,7 +46,7 @@ SidModelTraits sid_traits_8580() {
   // The 8580's waveform DAC is centred: a voice's envelope carries almost no DC.
   t.wave_zero = 0x800;
   t.voice_dc = kVoiceDc;
-  t.output_gain = kPulseSwing / (kVoiceSwing * kMaxVolume);
+  t.output_gain = sid_output_gain(kPulseSwing);
   // A waveform DAC left without waveform holds its value for several million cycles.
   t.dac_hold_cycles = 4000000;
   t.combined = &combined;
