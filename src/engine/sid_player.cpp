@@ -7,6 +7,15 @@
 
 namespace {
 
+// Register 24: filter type in the high nibble, volume in the low one. Both
+// chips play at full volume whenever they sound.
+constexpr uint8_t MODE_VOLUME_REGISTER = 24;
+constexpr uint8_t FULL_VOLUME = 15;
+
+uint8_t mode_and_volume(const SidPlayer& p) {
+  return static_cast<uint8_t>((p.filter_mode << 4) | FULL_VOLUME);
+}
+
 SidSampling sampling_method(uint8_t resampling) {
   switch (resampling) {
     case 1:
@@ -81,18 +90,9 @@ void SidPlayer::setup_playback_chip(uint8_t resampling, bool filter) {
 void SidPlayer::setup_preview_chip() {
   sid_set_sampling(preview_sid, SidSampling::Fast, PAL_CLOCK_HZ, PREVIEW_SAMPLE_RATE);
   sid_reset(preview_sid);
-  sid_write(preview_sid, 24, 15);  // volume 15, no filter type
+  sid_write(preview_sid, MODE_VOLUME_REGISTER, FULL_VOLUME);  // no filter type
   clear_envelopes(preview_sid);
 }
-
-namespace {
-
-constexpr uint8_t MODE_VOLUME_REGISTER = 24;
-
-// Register 24: the filter type and volume 15.
-uint8_t mode_and_volume(const SidPlayer& p) { return static_cast<uint8_t>((p.filter_mode << 4) | 15); }
-
-}  // namespace
 
 void SidPlayer::write_filter() {
   sid_write(sid, 21, static_cast<uint8_t>(filter_cutoff & 7));
