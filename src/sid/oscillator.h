@@ -107,21 +107,6 @@ inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {
   }
 }
 
-// The combined-waveform table for a selection of waveforms (control bits 4..7), or null.
-inline const uint16_t* sid_combined_table(const SidCombinedWaves& t, uint8_t waves) {
-  switch (waves) {
-    case 0x30:
-    case 0x70:
-      return t.triangle_sawtooth;
-    case 0x50:
-      return t.pulse_triangle;
-    case 0x60:
-      return t.pulse_sawtooth;
-    default:
-      return nullptr;
-  }
-}
-
 // Applies a write of the control register (bits: 0 gate, 1 sync, 2 ring, 3
 // test, 4 triangle, 5 sawtooth, 6 pulse, 7 noise) to the oscillator.
 inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTraits& traits) {
@@ -132,7 +117,10 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
   v.saw_mask = (value & 0x20) ? 0xFFF : 0;
   v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
   v.noise_mask = (value & 0x80) ? 0xFFF : 0;
-  v.combined = sid_combined_table(*traits.combined, value & 0xF0);
+  // Combined waveforms read the model's table; a chip set up without a
+  // model (value-initialised traits) has none and plays the plain AND.
+  const SidCombinedWaves* table = traits.combined;
+  v.combined = nullptr;
   const bool any = (value & 0xF0) != 0;
   switch (value & 0xF0) {
     case 0x00:
@@ -150,7 +138,20 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
     case 0x80:
       v.wave_kind = kWaveNoise;
       break;
-    default:
+    case 0x30:
+    case 0x70:  // the pulse adds no drive of its own
+      v.wave_kind = kWaveCombined;
+      if (table) v.combined = table->triangle_sawtooth;
+      break;
+    case 0x50:
+      v.wave_kind = kWaveCombined;
+      if (table) v.combined = table->pulse_triangle;
+      break;
+    case 0x60:
+      v.wave_kind = kWaveCombined;
+      if (table) v.combined = table->pulse_sawtooth;
+      break;
+    default:  // noise with other waveforms keeps the AND
       v.wave_kind = kWaveCombined;
       break;
   }

@@ -29,7 +29,9 @@ struct SidModelTraits {
   double voice_dc;           // DC of each voice at the mixer input (voice DAC units), whatever its envelope
   double output_gain;        // output units per voice DAC unit and volume step
   uint32_t dac_hold_cycles;  // how long the waveform DAC keeps a value with no waveform
-  const SidCombinedWaves* combined;  // DAC readings of the combined waveforms (shared, never written)
+  // DAC readings of the combined waveforms (shared, never written); null
+  // plays them as the plain AND.
+  const SidCombinedWaves* combined;
 };
 
 struct SidVoice {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sid/oscillator.h"
 #include "sid/signal.h"
 
 namespace {
@@ -198,6 +199,24 @@ TEST(SidWaveform, CombinedWaveformsHaveTheMeasuredLevels) {
     } else {
       EXPECT_NEAR(relative, c.level_db, 1.5) << "control " << int(c.control);
     }
+  }
+}
+
+TEST(SidWaveform, ChipWithoutModelPlaysCombinedWaveformsAsTheAnd) {
+  // A value-initialised chip has no model tables. After 3000 cycles at
+  // 0x1000 the sawtooth reads 0xBB8, the triangle 0x88F and the pulse
+  // (width 0x800) 0xFFF.
+  struct Case {
+    uint8_t control;
+    uint32_t wave;
+  };
+  for (const Case c : {Case{0x31, 0x888}, Case{0x51, 0x88F}, Case{0x61, 0xBB8}, Case{0x71, 0x888}}) {
+    Sid chip{};
+    sid_write(chip, 1, 0x10);
+    sid_write(chip, 3, 0x08);
+    sid_write(chip, 4, c.control);
+    sid_oscillators_run(chip.voices, 3000);
+    EXPECT_EQ(sid_wave_output(chip.voices[0], chip.voices[2].acc), c.wave) << "control " << int(c.control);
   }
 }
 
