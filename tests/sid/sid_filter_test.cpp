@@ -264,7 +264,7 @@ TEST(SidOutputStage, BoardFiltersHaveTheirCorners) {
            Case{16000.0, false, 65535, 0x20, 4},  // a sawtooth's fourth harmonic: 15.39 kHz
        }) {
     constexpr size_t kBins = 65536;
-    const double hz = c.harmonic * c.freq * kPalClock / 16777216.0;
+    const double hz = tone_hz(c.harmonic * c.freq);
     const double ratio = c.high_pass ? c.corner_hz / hz : hz / c.corner_hz;
     double level[2];
     for (int on = 0; on < 2; ++on) {
@@ -349,7 +349,7 @@ TEST(SidOutput, ThreeResonantSawtoothsStayBelowFullScale) {
         set_filter(chip, FilterSetup{cutoff, 15, 0x7, 0x1});
         // Unison: at the frequency of the cutoff, where the peak lies.
         const double hz = chip.traits.cutoff_hz(cutoff);
-        const uint16_t unison = uint16_t(std::min(65535.0, hz * 16777216.0 / kPalClock));
+        const uint16_t unison = freq_register(hz);
         for (int i = 0; i < 3; ++i) play(chip, i, v.freq[0] != 0 ? v.freq[i] : unison, 0x20);
         const auto s = render_seconds(chip, 0.3);
         int peak = 0;
@@ -365,7 +365,7 @@ TEST(SidOutput, ClipsInsteadOfWrapping) {
   Sid chip = make_chip(SidModel::Mos6581);
   sid_enable_external_filter(chip, false);
   set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
-  const uint16_t peak = uint16_t(chip.traits.cutoff_hz(768) * 16777216.0 / kPalClock);
+  const uint16_t peak = freq_register(chip.traits.cutoff_hz(768));
   for (int v = 0; v < 3; ++v) play(chip, v, peak, 0x40);
   const auto s = render_seconds(chip, 0.1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);

@@ -62,7 +62,7 @@ TEST(SidSampling, ResamplersKeepAliasesBelowTheirStopBands) {
     const auto s = render(chip, uint32_t((n + 44100) * kPalClock / 44100.0) + 100);
     const auto db = spectrum_db(tail(s, 44100), n);
     const double bin_hz = 44100.0 / n;
-    const double f0 = 51150.0 * kPalClock / 16777216.0;
+    const double f0 = tone_hz(51150.0);
     const double fundamental = db[size_t(std::lround(f0 / bin_hz))];
     double worst = -1e9, worst_hz = 0;
     for (size_t i = size_t(500.0 / bin_hz); i * bin_hz < 18000.0; ++i) {

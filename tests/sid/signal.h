@@ -11,6 +11,17 @@
 
 constexpr double kPalClock = 985248.0;
 
+// One turn of the 24-bit phase accumulator.
+constexpr double kAccumulatorTurn = 16777216.0;
+
+// The tone in Hz that a frequency register value plays at the PAL clock.
+inline double tone_hz(double reg) { return reg * kPalClock / kAccumulatorTurn; }
+
+// The frequency register value (truncated, at most 65535) that plays `hz` at the PAL clock.
+inline uint16_t freq_register(double hz) {
+  return uint16_t(std::min(65535.0, hz * kAccumulatorTurn / kPalClock));
+}
+
 // A chip of `model` at `rate` with volume 15 and nothing routed to the filter.
 inline Sid make_chip(SidModel model, SidSampling method = SidSampling::Interpolate, double rate = 44100.0) {
   Sid chip = sid_new(model);
