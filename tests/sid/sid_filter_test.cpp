@@ -332,6 +332,40 @@ TEST(SidOutput, VolumeStepWithSilentVoicesPerModel) {
   EXPECT_LT(std::fabs(volume_step(SidModel::Mos8580)) / pulse_swing(SidModel::Mos8580), 0.05);
 }
 
+TEST(SidOutput, EachVoiceDcGoesWhereTheVoiceGoes) {
+  // The 6581's step when the volume goes 0 -> 15 with silent voices, as a
+  // share of the step with nothing routed: a voice's DC passes the low-pass,
+  // is blocked by the high-pass, and voice 3 off takes it only from an
+  // unrouted voice 3.
+  struct Case {
+    const char* name;
+    uint8_t route;
+    uint8_t mode_and_voice3;  // register 24 without the volume
+    double share;
+  };
+  auto step = [](const Case& c) {
+    Sid chip = make_chip(SidModel::Mos6581);
+    sid_enable_external_filter(chip, false);
+    sid_write(chip, 21, 0);
+    sid_write(chip, 22, 1024 >> 3);
+    sid_write(chip, 23, c.route);
+    sid_write(chip, 24, c.mode_and_voice3);
+    const double before = mean(tail(render_seconds(chip, 0.05), 1000));
+    sid_write(chip, 24, uint8_t(c.mode_and_voice3 | 0x0F));
+    return mean(tail(render_seconds(chip, 0.1), 1000)) - before;
+  };
+  const double unrouted = step(Case{"nothing routed", 0x0, 0x10, 1.0});
+  for (const Case c : {
+           Case{"voice 1 through the high-pass", 0x1, 0x40, 2.0 / 3.0},
+           Case{"all through the high-pass", 0x7, 0x40, 0.0},
+           Case{"all through the low-pass", 0x7, 0x10, 1.0},
+           Case{"voice 3 off, not routed", 0x0, 0x90, 2.0 / 3.0},
+           Case{"voice 3 off, routed through the low-pass", 0x4, 0x90, 1.0},
+       }) {
+    EXPECT_NEAR(step(c) / unrouted, c.share, 0.05) << c.name;
+  }
+}
+
 TEST(SidOutput, ThreeResonantSawtoothsStayBelowFullScale) {
   // Three sawtooth voices at full volume through the low-pass at resonance
   // 15, as a chord and in unison at the resonant peak, at cutoffs across the
