@@ -41,9 +41,10 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
     for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) render(w, k);
   });
 
+  constexpr int WANTED = 5000;
   int fresh = 0;
   const auto give_up = std::chrono::steady_clock::now() + DEADLINE;
-  while (fresh < 5000 && std::chrono::steady_clock::now() < give_up) {
+  while (fresh < WANTED && std::chrono::steady_clock::now() < give_up) {
     if (reader.take_newest()) ++fresh;
     const SampleBlock& block = reader.read_buffer();
     const float tag = block.samples[0];
@@ -58,9 +59,8 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
   }
   stop = true;
   main_thread.join();
-  // Short of 5000 only when the deadline came first: still, many blocks
-  // must have changed hands.
-  EXPECT_GE(fresh, 100);
+  // The deadline is the only time bound: a writer that stalls fails here.
+  EXPECT_EQ(fresh, WANTED);
 }
 
 TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
