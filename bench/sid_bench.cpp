@@ -1,6 +1,9 @@
 // Emulation speed of the SID chip for each sampling method and model, as a
 // multiple of real time (985248 cycles per second): three voices playing
-// through the low-pass filter (triangle, pulse with moving width, noise).
+// through the low-pass filter, either triangle, pulse with moving width and
+// noise (the default rows), or with the first two voices on combined
+// waveforms, triangle+sawtooth and pulse+triangle (the rows with waves:1).
+// Goal: fast method above 250x real time.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +25,10 @@ void write_voice(Sid& chip, int v, uint16_t freq, uint8_t control) {
   sid_write(chip, r + 4, control);
 }
 
-void BM_SidClock(benchmark::State& state) {
+// The three voices' control bytes (gate on) of each waveform set.
+constexpr uint8_t kWaveSets[][3] = {{0x11, 0x41, 0x81}, {0x31, 0x51, 0x81}};
+
+void sid_clock_bench(benchmark::State& state, int64_t waves) {
   const auto method = SidSampling(state.range(0));
   const auto model = state.range(1) == 0 ? SidModel::Mos6581 : SidModel::Mos8580;
   Sid chip = sid_new(model);
@@ -31,9 +37,10 @@ void BM_SidClock(benchmark::State& state) {
   sid_write(chip, 22, 0x80);
   sid_write(chip, 23, 0x87);  // resonance 8, all voices through the filter
   sid_write(chip, 24, 0x1F);  // low-pass, volume 15
-  write_voice(chip, 0, 7493, 0x11);
-  write_voice(chip, 1, 3747, 0x41);
-  write_voice(chip, 2, 30000, 0x81);
+  const uint8_t* control = kWaveSets[waves];
+  write_voice(chip, 0, 7493, control[0]);
+  write_voice(chip, 1, 3747, control[1]);
+  write_voice(chip, 2, 30000, control[2]);
   int16_t buffer[1024];
   uint32_t tick = 0;
   uint64_t cycles = 0;
@@ -49,9 +56,19 @@ void BM_SidClock(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(double(cycles) / kPalClock, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_SidClock)
-    ->ArgNames({"method", "model"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+// Registered twice so that the default rows keep their names
+// (BM_SidClock/method:M/model:N) and only the combined rows carry waves:1.
+const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("BM_SidClock", sid_clock_bench, 0)
+      ->ArgNames({"method", "model"})
+      ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_SidClock",
+                               [](benchmark::State& state) { sid_clock_bench(state, state.range(2)); })
+      ->ArgNames({"method", "model", "waves"})
+      ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1}})
+      ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 }  // namespace
