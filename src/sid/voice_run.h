@@ -36,8 +36,8 @@ inline uint32_t sid_cycles_to_voice_event(const SidVoice& v) {
     const uint32_t to_step = (v.rate_period - v.rate_counter) & 0x7FFF;
     next = to_step == 0 ? 0x8000u : to_step;
   }
-  if (v.wave_kind == kWaveNoise || v.wave_kind == kWaveCombined)
-    next = std::min(next, sid_cycles_to_rise(v.acc, v.step, 0x80000));
+  // A noise shift changes the output only of a voice that plays noise.
+  if (v.noise_mask != 0) next = std::min(next, sid_cycles_to_rise(v.acc, v.step, 0x80000));
   return next;
 }
 
