@@ -1,7 +1,9 @@
 // The sid-render tool: a small log rendered to WAV, and each kind of bad input.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +17,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The exit code of a command run by std::system, which gives a wait status
+// on POSIX and the code itself on Windows; -1 if the command did not exit.
+int exit_code(int status) {
+#ifdef _WIN32
+  return status;
+#else
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+// The command line that runs sid-render with `args`, its errors going to `err`.
+std::string render_command(const std::string& args, const fs::path& err) {
+  return fs::path(SID_RENDER_TOOL).make_preferred().string() + " " + args + " 2> " + err.string();
+}
+
 struct RenderTool : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("sid_render_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // In the test's own build folder, which no other build shares.
+    dir = fs::current_path() /
+          (std::string("sid_render_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -32,12 +51,11 @@ struct RenderTool : ::testing::Test {
   // Runs sid-render on `log` with `options`; returns the exit status, stderr in `err`.
   int run(const std::string& log, const std::string& options, std::string& err) {
     std::ofstream(dir / "in.log") << log;
-    const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") +
-                            (dir / "in.log").string() + " -o " + (dir / "out.wav").string() + " " + options +
-                            " 2> " + (dir / "err.txt").string();
+    const std::string cmd = render_command(
+        (dir / "in.log").string() + " -o " + (dir / "out.wav").string() + " " + options, dir / "err.txt");
     const int status = std::system(cmd.c_str());
     err = read(dir / "err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_code(status);
   }
 };
 
@@ -110,10 +128,9 @@ TEST_F(RenderTool, RefusesBadInputNamingTheLine) {
 }
 
 TEST_F(RenderTool, RefusesAMissingLog) {
-  const std::string cmd = std::string(CHIPTREK_BINARY_DIR "/tests/sid/sid-render ") +
-                          (dir / "none.log").string() + " -o " + (dir / "out.wav").string() + " 2> /dev/null";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string cmd =
+      render_command((dir / "none.log").string() + " -o " + (dir / "out.wav").string(), dir / "err.txt");
+  EXPECT_EQ(exit_code(std::system(cmd.c_str())), 1);
 }
 
 }  // namespace
