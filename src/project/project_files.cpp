@@ -10,11 +10,12 @@
 
 namespace {
 
-// Whether something (a folder, a file) is at `path`. An error other than "not
-// there" counts as something: the open that follows reports it.
+// Whether something (a folder, a file) is at `path`; a link that leads
+// nowhere is nothing. An error other than "not there" counts as something:
+// the open that follows reports it.
 bool something_at(const std::string& path) {
   std::error_code error;
-  return exists(path, error) || error;
+  return exists(path, error, Links::Followed) || error;
 }
 
 // ---------------------------------------------------------------- reading

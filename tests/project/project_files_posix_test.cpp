@@ -71,6 +71,16 @@ TEST_F(ProjectFiles, NonRegularFilesAreRefusedAtOnce) {
   }
 }
 
+// A link at the project folder that leads nowhere holds no project.
+TEST_F(ProjectFiles, ALinkToNothingHoldsNoProject) {
+  fs::create_directory_symlink("gone", "ctk/p");
+  auto p = make_player();
+  p->name = "p";
+  const ProjectState before = state_of(*p);
+  EXPECT_EQ(load_project(*p), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
+  EXPECT_TRUE(state_of(*p) == before);
+}
+
 // Runs `work` in a child process, under a limit of `max_file_bytes` for any
 // file it writes (a write beyond fails with "File too large"); gives the text
 // the child returned.

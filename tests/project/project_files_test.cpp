@@ -245,11 +245,28 @@ TEST_F(ProjectFiles, AFileAtTheFolderPathFailsBothWays) {
   EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"blocked"});
 }
 
+// Without a "ctk" folder the save fails on the project's own folder, never
+// on a name of its own beside it, and writes nothing.
 TEST_F(ProjectFiles, SaveWithoutCtkFailsAndWritesNothing) {
-  fs::remove("ctk");
-  auto p = make_player();
-  EXPECT_EQ(save_project(*p), "cannot create \"./ctk/default\": " + NO_FOLDER);
-  EXPECT_FALSE(fs::exists("ctk"));
+  const struct {
+    bool file_at_ctk;
+    std::string error;
+  } cases[] = {
+      {false, "cannot create \"./ctk/default\": " + NO_FOLDER},
+      {true, "cannot create \"./ctk/default\": " + NOT_A_FOLDER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_at_ctk ? "a file at ctk" : "nothing at ctk");
+    fs::remove_all("ctk");
+    if (c.file_at_ctk) write_file("ctk", "x");
+    auto p = make_player();
+    EXPECT_EQ(save_project(*p), c.error);
+    if (c.file_at_ctk) {
+      EXPECT_EQ(read_file("ctk"), "x");
+    } else {
+      EXPECT_FALSE(fs::exists("ctk"));
+    }
+  }
 }
 
 // A save stopped between setting the old folder aside and putting the new

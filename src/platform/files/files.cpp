@@ -27,6 +27,10 @@ std::error_code write_file(const std::string& path, std::string_view bytes, Crea
   return error ? error : write_all_and_close(file, bytes);
 }
 
+bool exists(const std::string& path, std::error_code& error, Links links) {
+  return kind_at(path, error, links).has_value();
+}
+
 std::error_code remove_tree(const std::string& path) {
   std::error_code error;
   const std::optional<FileKind> kind = kind_at(path, error);

@@ -82,14 +82,17 @@ std::error_code remove_file(const std::string& path);
 // Creates one folder; its parent must exist.
 std::error_code make_folder(const std::string& path);
 
-// Whether anything (a file, a folder) is at `path`; an error other than
-// "not there" is given in `error`.
-bool exists(const std::string& path, std::error_code& error);
+// Whether a symbolic link counts as itself (Other) or as what it leads to
+// (nothing, when it leads nowhere).
+enum class Links { Own, Followed };
 
-// What is at `path`, a symbolic link itself (Other) rather than what it
-// leads to; nothing when nothing is there or on an error, which is given in
-// `error`.
-std::optional<FileKind> kind_at(const std::string& path, std::error_code& error);
+// What is at `path`; nothing when nothing is there or on an error, which is
+// given in `error`. A path through a file, as if it were a folder, leads to
+// nothing too.
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error, Links links = Links::Own);
+
+// Whether anything (a file, a folder) is at `path`, by the rule of kind_at().
+bool exists(const std::string& path, std::error_code& error, Links links = Links::Own);
 
 // The names in the folder `path`, without "." and "..". A symbolic link is
 // not followed: it fails as no folder.

@@ -95,19 +95,12 @@ std::error_code remove_file(const std::string& path) { return result(::unlink(pa
 
 std::error_code make_folder(const std::string& path) { return result(::mkdir(path.c_str(), 0777)); }
 
-bool exists(const std::string& path, std::error_code& error) {
-  struct stat st;
-  error.clear();
-  if (::stat(path.c_str(), &st) == 0) return true;
-  if (errno != ENOENT && errno != ENOTDIR) error = last_error();
-  return false;
-}
-
-std::optional<FileKind> kind_at(const std::string& path, std::error_code& error) {
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error, Links links) {
   struct stat st {};
   error.clear();
-  if (::lstat(path.c_str(), &st) == 0) return kind_of(st.st_mode);
-  if (errno != ENOENT) error = last_error();
+  const int status = links == Links::Own ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  if (status == 0) return kind_of(st.st_mode);
+  if (errno != ENOENT && errno != ENOTDIR) error = last_error();
   return std::nullopt;
 }
 

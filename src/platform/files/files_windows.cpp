@@ -37,9 +37,37 @@ HANDLE open_handle(const std::string& path, DWORD access, DWORD disposition, std
   const std::wstring w = wide(path, error);
   if (error) return INVALID_HANDLE_VALUE;
   const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE handle = CreateFileW(w.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileW(w.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) error = last_error();
   return handle;
+}
+
+FileKind kind_of(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+}
+
+// What a failed look at a path means: nothing there, or an error that hides
+// what is.
+std::optional<FileKind> nothing_there(DWORD code, std::error_code& error) {
+  if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+    error = {static_cast<int>(code), std::system_category()};
+  return std::nullopt;
+}
+
+// What the link at `w` leads to. Opening a link opens its target, which a
+// folder allows only with backup semantics.
+std::optional<FileKind> kind_of_target(const std::wstring& w, std::error_code& error) {
+  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE target =
+      CreateFileW(w.c_str(), 0, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return nothing_there(GetLastError(), error);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(target, &info);
+  const DWORD code = GetLastError();
+  CloseHandle(target);
+  if (!known) return nothing_there(code, error);
+  return kind_of(info.dwFileAttributes);
 }
 
 // Renames with MoveFileExW and `flags`, written through: the rename is on the
@@ -70,9 +98,7 @@ FileStatus File::status(std::error_code& error) const {
     error = last_error();
     return {FileKind::Other, 0};
   }
-  const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return {folder ? FileKind::Folder : FileKind::Regular,
-          (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+  return {kind_of(info.dwFileAttributes), (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
 }
 
 size_t File::read(uint8_t* buffer, size_t capacity, std::error_code& error) {
@@ -124,27 +150,14 @@ std::error_code make_folder(const std::string& path) {
   return error ? error : result(CreateDirectoryW(w.c_str(), nullptr));
 }
 
-bool exists(const std::string& path, std::error_code& error) {
-  const std::wstring w = wide(path, error);
-  if (error) return false;
-  if (GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  const DWORD code = GetLastError();
-  if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) error = {static_cast<int>(code), std::system_category()};
-  return false;
-}
-
-std::optional<FileKind> kind_at(const std::string& path, std::error_code& error) {
+std::optional<FileKind> kind_at(const std::string& path, std::error_code& error, Links links) {
   const std::wstring w = wide(path, error);
   if (error) return std::nullopt;
   const DWORD attributes = GetFileAttributesW(w.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) error = last_error();
-    return std::nullopt;
-  }
-  // A symbolic link or junction is not what it leads to.
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::Other;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return nothing_there(GetLastError(), error);
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return kind_of(attributes);
+  // A symbolic link or junction is not what it leads to, unless followed.
+  return links == Links::Own ? FileKind::Other : kind_of_target(w, error);
 }
 
 std::vector<std::string> folder_entries(const std::string& path, std::error_code& error) {

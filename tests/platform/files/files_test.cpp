@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ TEST(Files, FoldersAndWhatExists) {
   // A file where a folder should be is "not there", not an error.
   EXPECT_FALSE(exists("ctk/file/below", error));
   EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(kind_at("ctk/file/below", error), std::nullopt);
+  EXPECT_FALSE(error) << error.message();
 
   EXPECT_FALSE(remove_file("ctk/file"));
   EXPECT_FALSE(exists("ctk/file", error));
@@ -153,6 +156,34 @@ TEST(Files, KindsEntriesAndRemovalOfFolders) {
   EXPECT_FALSE(exists("p", error));
   EXPECT_FALSE(remove_tree("p"));  // nothing there is no error
 }
+
+#ifndef _WIN32
+// A link is Other as itself and what it leads to when followed; one that
+// leads nowhere is nothing there, not an error.
+TEST(Files, KindsOfSymbolicLinks) {
+  TempWorkingFolder folder;
+  ASSERT_FALSE(make_folder("target"));
+  fs::create_directory_symlink("target", "to_folder");
+  fs::create_directory_symlink("gone", "to_nothing");
+  const struct {
+    const char* path;
+    std::optional<FileKind> own, followed;
+  } cases[] = {
+      {"to_folder", FileKind::Other, FileKind::Folder},
+      {"to_nothing", FileKind::Other, std::nullopt},
+      {"to_nothing/below", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::error_code error;
+    EXPECT_EQ(kind_at(c.path, error), c.own);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(kind_at(c.path, error, Links::Followed), c.followed);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(exists(c.path, error, Links::Followed), c.followed.has_value());
+  }
+}
+#endif
 
 TEST(Files, RenamingAndSyncingFolders) {
   TempWorkingFolder folder;
