@@ -92,14 +92,13 @@ std::optional<ErrorText> write_export_file(const std::string& path, std::string_
   // share it.
   std::string temp;
   std::error_code error;
-  File file;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = ctk_path(".export" + unique_suffix() + ".tmp");
-    file = create_file(temp, Creation::New, error);
+    error = write_file(temp, text, Creation::New);
     if (error != std::errc::file_exists) break;
   }
-  if (error) return fail(error);
-  error = write_all_and_close(file, text);
+  // Every name was taken, by files that are not ours to remove.
+  if (error == std::errc::file_exists) return fail(error);
   if (!error) error = replace_file(temp, path);
   if (error) {
     remove_file(temp);

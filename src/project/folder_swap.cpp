@@ -32,17 +32,6 @@ bool is_folder(const std::string& path) {
   return kind_at(path, error) == FileKind::Folder;
 }
 
-// Creates the file, which must not exist yet, and stores all of `text` in
-// it, on the disk when this returns.
-std::error_code write_new_file(const std::string& path, std::string_view text) {
-  std::error_code error;
-  File file = create_file(path, Creation::New, error);
-  if (!error) error = file.write_all(text);
-  if (!error) error = file.sync();
-  const std::error_code closed = file.close();
-  return error ? error : closed;
-}
-
 // Removes what a stopped replacement left at `path`: the replaced files and
 // then the folder. Other entries belonged to the old folder and move into
 // `folder`, over nothing.
@@ -121,11 +110,12 @@ std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<co
     return text;
   };
   for (const FolderFile& file : files) {
-    if (const std::error_code written = write_new_file(in_folder(n.fresh, file.name), file.text)) {
+    if (const std::error_code written = write_file(in_folder(n.fresh, file.name), file.text, Creation::New)) {
       return abandon(failed("cannot write", in_folder(n.folder, file.name), written));
     }
   }
-  if (const std::error_code synced = sync_folder(n.fresh)) return abandon(failed("cannot write", n.folder, synced));
+  if (const std::error_code synced = sync_folder(n.fresh))
+    return abandon(failed("cannot write", n.folder, synced));
   std::string old_at;
   if (const std::error_code swapped = swap_in(n, kind.has_value(), old_at)) {
     return abandon(failed("cannot replace", n.folder, swapped));
@@ -147,7 +137,7 @@ std::optional<ErrorText> replace_files_one_by_one(const std::string& folder,
   for (const FolderFile& file : files) {
     temps.push_back(in_folder(folder, own_entry_name(file.name, ".tmp")));
     remove_file(temps.back());
-    if (const std::error_code error = write_new_file(temps.back(), file.text)) {
+    if (const std::error_code error = write_file(temps.back(), file.text, Creation::New)) {
       remove_temps(0);
       return failed("cannot write", temps.back(), error);
     }

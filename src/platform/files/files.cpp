@@ -15,16 +15,14 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { close(); }
 
-std::error_code write_all_and_close(File& file, std::string_view bytes) {
-  const std::error_code written = file.write_all(bytes);
-  const std::error_code closed = file.close();
-  return written ? written : closed;
-}
-
 std::error_code write_file(const std::string& path, std::string_view bytes, Creation how) {
   std::error_code error;
   File file = create_file(path, how, error);
-  return error ? error : write_all_and_close(file, bytes);
+  if (error) return error;
+  error = file.write_all(bytes);
+  if (!error) error = file.sync();
+  const std::error_code closed = file.close();
+  return error ? error : closed;
 }
 
 bool exists(const std::string& path, std::error_code& error, Links links) {

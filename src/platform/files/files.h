@@ -68,10 +68,8 @@ class File {
 File open_for_reading(const std::string& path, std::error_code& error);
 File create_file(const std::string& path, Creation how, std::error_code& error);
 
-// Writes all of `bytes` and closes the file: the first error.
-std::error_code write_all_and_close(File& file, std::string_view bytes);
-
-// Creates the file, writes all of `bytes` and closes it: the first error.
+// Creates the file, writes all of `bytes`, waits until they are on the disk
+// and closes it: the first error. A failure can leave the file part-written.
 std::error_code write_file(const std::string& path, std::string_view bytes, Creation how);
 
 // Renames `from` over `to` (which may exist) in one step: `to` is the old
