@@ -100,6 +100,10 @@ std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<co
   const std::optional<FileKind> kind = kind_at(n.folder, error);
   if (error) return failed("cannot replace", n.folder, error);
   if (kind && *kind != FileKind::Folder) {
+    // A link to a folder stays a link: its files are replaced where it leads.
+    if (kind_at(n.folder, error, Links::Followed) == FileKind::Folder) {
+      return replace_files_one_by_one(n.folder, files);
+    }
     return failed("cannot replace", n.folder, std::make_error_code(std::errc::not_a_directory));
   }
   // Only the last level is created: without the parent this fails.

@@ -37,7 +37,8 @@ struct FolderFile {
 };
 
 // Makes `files` the folder's files, creating the folder (not its parent)
-// when there is none. On an error, gives its text with the path it concerns
+// when there is none. A symbolic link to a folder is kept, and the files
+// where it leads are replaced one by one. On an error, gives its text with the path it concerns
 // (the folder, or the file in it) and leaves the folder as it was and
 // nothing of the attempt behind.
 std::optional<ErrorText> replace_folder_files(const FolderNames& names, std::span<const FolderFile> files);

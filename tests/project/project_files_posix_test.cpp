@@ -81,6 +81,28 @@ TEST_F(ProjectFiles, ALinkToNothingHoldsNoProject) {
   EXPECT_TRUE(state_of(*p) == before);
 }
 
+// A project folder that is a link to a folder elsewhere is saved and loaded
+// through the link, which stays a link.
+TEST_F(ProjectFiles, ALinkToAFolderIsSavedThrough) {
+  fs::create_directory("elsewhere");
+  fs::create_directory_symlink("../elsewhere", "ctk/p");
+  auto saved = make_player();
+  saved->name = "p";
+  saved->bpm = 123.5;
+  saved->recompute_timing();
+  saved->instruments[0][0].attack = 7;
+  for (int save = 0; save < 2; ++save) ASSERT_EQ(save_project(*saved), std::nullopt);
+
+  EXPECT_TRUE(fs::is_symlink("ctk/p"));
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
+  EXPECT_EQ(entries_of("elsewhere"),
+            (std::vector<std::string>{"instruments.json", "project.json", "track.json"}));
+  auto loaded = make_player();
+  loaded->name = "p";
+  ASSERT_EQ(load_project(*loaded), LOADED);
+  EXPECT_TRUE(state_of(*loaded) == state_of(*saved));
+}
+
 // Runs `work` in a child process, under a limit of `max_file_bytes` for any
 // file it writes (a write beyond fails with "File too large"); gives the text
 // the child returned.
