@@ -143,7 +143,7 @@ std::optional<ErrorText> replace_files_one_by_one(const std::string& folder,
     remove_file(temps.back());
     if (const std::error_code error = write_file(temps.back(), file.text, Creation::New)) {
       remove_temps(0);
-      return failed("cannot write", temps.back(), error);
+      return failed("cannot write", in_folder(folder, file.name), error);
     }
   }
   for (size_t i = 0; i < files.size(); ++i) {

@@ -132,7 +132,7 @@ std::optional<ErrorText> save_project(const SidPlayer& player) {
                                            FolderFile{TRACK_FILE, track}, FolderFile{PROJECT_FILE, project}};
   // The empty name is "./ctk" itself, which holds every other project and
   // cannot be swapped for a fresh folder.
-  if (player.name.empty()) return replace_files_one_by_one(project_folder(player.name), files);
+  if (player.name.empty()) return replace_files_one_by_one(CTK_FOLDER, files);
   return replace_folder_files(folder_names(player.name), files);
 }
 

@@ -163,6 +163,19 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldProjectOrNone) {
   EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{p->name});
 }
 
+// The empty name's files are replaced one by one in "./ctk" itself: a failed
+// write names the project file, not the temporary one, and leaves nothing.
+TEST_F(ProjectFiles, AFailedSaveOfTheEmptyNameNamesTheProjectFile) {
+  auto p = make_player();
+  p->name = "";
+  const std::string error = in_child_with_file_limit(1, [&] {
+    const auto failed = save_project(*p);
+    return failed ? *failed : "saved";
+  });
+  EXPECT_EQ(error, "cannot write \"./ctk/instruments.json\": " + std::generic_category().message(EFBIG));
+  EXPECT_TRUE(fs::is_empty("ctk"));
+}
+
 // A saving process killed at random moments, again and again: the project
 // loads every time, wholly as one save or wholly as the other. The two saves
 // differ in every file.
