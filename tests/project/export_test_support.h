@@ -1,28 +1,24 @@
 #pragma once
-// Shared by the export tests: a player without an audio device, a private
-// working folder (the export writes to "./ctk"), and an export run whose
-// console output is captured.
+// Shared by the export tests: a player without an audio device and a file's
+// text (player_and_file_support.h), a private working folder (the export
+// writes to "./ctk"), and an export run whose console output is captured.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/sid_player.h"
+#include "player_and_file_support.h"
 #include "project/export_asm.h"
 #include "temp_working_folder.h"
 
 namespace export_test {
 
-inline std::unique_ptr<SidPlayer> make_player() {
-  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, 1, 0, true,
-                                     0.2);
-}
+using project_test::make_player;
+using project_test::read_file;
 
 // A pulse wave whose width sweeps, with vibrato: its registers change on
 // nearly every tick.
@@ -63,13 +59,6 @@ inline ExportRun run_export(SidPlayer& player) {
 inline size_t record_size(uint8_t flags) {
   return 1 + ((flags & 0x10) ? 2 : 0) + ((flags & 0x01) ? 1 : 0) + ((flags & 0x02) ? 1 : 0) +
          ((flags & 0x04) ? 2 : 0) + ((flags & 0x08) ? 1 : 0);
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace export_test

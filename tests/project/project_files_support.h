@@ -1,21 +1,21 @@
 #pragma once
 // Shared by the tests of the project folder: a player without an audio
-// device, the files' text, what a save writes and a load replaces, and a
-// fresh working folder holding an empty "ctk" for each test.
+// device and the files' text (player_and_file_support.h), what a save writes
+// and a load replaces, and a fresh working folder holding an empty "ctk" for
+// each test.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/sid_player.h"
+#include "player_and_file_support.h"
 #include "project/project_files.h"
 #include "temp_working_folder.h"
 
@@ -23,17 +23,8 @@ namespace project_files_test {
 
 namespace fs = std::filesystem;
 
-inline std::unique_ptr<SidPlayer> make_player() {
-  return std::make_unique<SidPlayer>(AudioDevice{}, AudioFormat{44100, 2, SampleFormat::F32}, uint8_t{1},
-                                     uint8_t{0}, true, 0.2);
-}
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using project_test::make_player;
+using project_test::read_file;
 
 // The names in a folder, sorted.
 inline std::vector<std::string> entries_of(const fs::path& folder) {
