@@ -20,15 +20,11 @@ WINESERVER=/usr/lib/wine/wineserver
 ./scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build zip unzip file
 ./scripts/windows-libraries.sh "$BUILD_DIR"
 
-JOBS=$(nproc)
-
 # ------------------------------------------------------------- the program
 
 # Benchmarks stay Linux-only.
-cmake -G Ninja -S . -B "$BUILD_DIR/chiptrek" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-  -DCHIPTREK_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHIPTREK_BENCHMARKS=OFF \
-  -DCHIPTREK_WERROR="${CHIPTREK_WERROR:-OFF}" >/dev/null
-cmake --build "$BUILD_DIR/chiptrek" -j "$JOBS"
+./scripts/build.sh "$BUILD_DIR/chiptrek" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+  -DCHIPTREK_WINDOWS_PREFIX="$PREFIX" -DCHIPTREK_BENCHMARKS=OFF
 EXE=$BUILD_DIR/chiptrek/src/app/chiptrek.exe
 
 kind=$(file -b "$EXE")
@@ -68,14 +64,13 @@ mkdir -p "$WINEPREFIX"
 "$WINE64" wineboot --init >/dev/null 2>&1 </dev/null
 
 # The help text, as the Linux program prints it (built if it is not there).
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$JOBS" --target chiptrek >/dev/null
+./scripts/build.sh build --target chiptrek >/dev/null
 if ! diff <("$WINE64" "$EXE" --help | tr -d '\r') <(./build/src/app/chiptrek --help); then
   echo "windows.sh: chiptrek.exe --help differs from the Linux program's" >&2
   exit 1
 fi
 
-ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure -j "$JOBS"
+ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)"
 
 # ------------------------------------------------------------- package
 
