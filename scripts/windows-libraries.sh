@@ -17,8 +17,12 @@ DEPS=$BUILD_DIR/deps
 PREFIX=$DEPS/prefix
 TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
 
-# The source packages, at the versions the Linux build uses.
-SOURCES=(libsdl2=2.26.5+dfsg-1 imgui=1.86+ds-1 libstb=0.0~git20220908.8b5f1f3+ds-1)
+# The source packages, at the versions of the packages the Linux build uses.
+mapfile -t SOURCES < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' libsdl2-dev libimgui-dev libstb-dev)
+if [ ${#SOURCES[@]} -ne 3 ]; then
+  echo "windows-libraries.sh: libsdl2-dev, libimgui-dev and libstb-dev must be installed" >&2
+  exit 1
+fi
 
 JOBS=$(nproc)
 
@@ -76,10 +80,11 @@ build_libraries() {
   cp -r /usr/share/cmake/CLI11 "$PREFIX/share/cmake/"
 }
 
-# What the libraries were built from: the GoogleTest and CLI11 packages, the
-# compiler, this script and our build files (the source versions are in this
-# script). Any change rebuilds them.
+# What the libraries were built from: the source packages, the GoogleTest and
+# CLI11 packages, the compiler, this script and our build files. Any change
+# rebuilds them.
 libraries_key() {
+  printf '%s\n' "${SOURCES[@]}"
   dpkg-query -W -f='${Package} ${Version}\n' googletest libcli11-dev g++-mingw-w64-x86-64-posix
   cat "$ROOT/scripts/windows-libraries.sh" "$TOOLCHAIN" "$ROOT"/cmake/windows/*/* | sha256sum
 }

@@ -17,7 +17,7 @@ TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
-./scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build zip unzip file
+./scripts/install-deps.sh libstb-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build zip unzip file
 ./scripts/windows-libraries.sh "$BUILD_DIR"
 
 # ------------------------------------------------------------- the program
