@@ -59,12 +59,14 @@ TEST_F(ProjectFiles, NonRegularFilesAreRefusedAtOnce) {
 
     const ProjectState before = state_of(*p);
     auto loading = std::async(std::launch::async, [&] { return load_error(*p); });
-    if (loading.wait_for(1s) != std::future_status::ready) {
+    // Far beyond an open that does not wait, even under a sanitizer on a
+    // loaded machine; a load that waits for a writer never ends.
+    if (loading.wait_for(30s) != std::future_status::ready) {
       // A writer that comes and goes gives a waiting reader the end of the
       // file, so the load can return and the test can end.
       const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);
-      ADD_FAILURE() << "the load was still waiting after 1 s";
+      ADD_FAILURE() << "the load was still waiting after 30 s";
     }
     EXPECT_EQ(loading.get(), c.error);
     EXPECT_TRUE(state_of(*p) == before);
