@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,12 +20,6 @@ int descriptor(intptr_t handle) { return static_cast<int>(handle); }
 FileKind kind_of(mode_t mode) {
   return S_ISREG(mode) ? FileKind::Regular : S_ISDIR(mode) ? FileKind::Folder : FileKind::Other;
 }
-
-#ifdef RENAME_EXCHANGE
-constexpr unsigned EXCHANGE_FLAG = RENAME_EXCHANGE;
-#else
-constexpr unsigned EXCHANGE_FLAG = 1u << 1;  // the kernel's value, for C libraries that do not name it
-#endif
 
 }  // namespace
 
@@ -140,18 +133,12 @@ std::error_code sync_folder(const std::string& path) {
 }
 
 std::error_code exchange_folders(const std::string& a, const std::string& b) {
-#ifdef SYS_renameat2
-  if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), EXCHANGE_FLAG) == 0) return {};
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return {};
   // A kernel without the call, or a file system that refuses the exchange.
   if (errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
     return std::make_error_code(std::errc::function_not_supported);
   }
   return last_error();
-#else
-  (void)a;
-  (void)b;
-  return std::make_error_code(std::errc::function_not_supported);
-#endif
 }
 
 uint64_t process_id() { return static_cast<uint64_t>(::getpid()); }
