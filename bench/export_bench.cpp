@@ -1,7 +1,8 @@
 // The assembler export of a whole song, beside the instrument ticks that it
 // cannot avoid: 64 song positions cycling through four distinct patterns at
-// the default tempo (4480 ticks per pattern), Q 10. Goal: the export costs
-// at most 1.5 times the bare ticks, so chunk search and text stay cheap.
+// the default tempo (4480 ticks per pattern), Q 10. Its goal, a bound on
+// the export's cost over the bare ticks that keeps chunk search and text
+// cheap, is in scripts/bench.sh with the other goals.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // One GUI pass without a window: build_gui with every section that exists,
 // on a pass that renders no preview and does no load, save or export.
-// Goal: under 1 ms.
+// Goal: in scripts/bench.sh.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -57,7 +57,7 @@ BENCHMARK(BM_BuildGuiPassAndRedrawCheck)->Unit(benchmark::kMicrosecond);
 // A status message of 100,000 characters (a refused value quoted whole, as
 // a message could hold before values were quoted short): shortening it to
 // the status line once, and a GUI pass that shows it afterwards.
-// Goal: each under 1 ms.
+// Goals: in scripts/bench.sh.
 std::string long_message() {
   return "cannot read \"./ctk/x/project.json\": invalid type: string \"" + std::string(100000, 'x') +
          "\", expected u8 at line 1 column 100040";

@@ -1,6 +1,5 @@
-// Block rendering and the instrument preview against their time budgets:
-// a 0.2 s block must take under 1 % of its duration with fast sampling and
-// under 5 % with resampling; a full preview under 15 ms (one GUI frame).
+// Block rendering for each sampling method and the instrument preview,
+// against time budgets set in scripts/bench.sh.
 // "pct_of_block" is the time per block in percent of the block's duration.
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Save and load of the default project, and reading its two large files
 // side by side with a plain DOM parse of the same bytes by RapidJSON.
-// Goals: save and load each under 10 ms; reading at least half as fast as
-// RapidJSON.
+// Goals, for the save and load times and for reading against RapidJSON: in
+// scripts/bench.sh.
 //
 // The save writes a fresh folder, waits until its files are on the disk and
 // swaps it for the old one, so on a disk its time depends on the disk.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (in build-release), runs every one of
 # them, and prints each stated goal with the figure measured here and its
-# ratio to the goal (at most 1 when the goal is met). The goals are those
-# the benchmark sources state.
+# ratio to the goal (at most 1 when the goal is met). The goals are set here,
+# and only here; the benchmark sources point to them.
 # Usage: scripts/bench.sh [google benchmark options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
