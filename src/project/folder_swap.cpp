@@ -61,15 +61,17 @@ std::error_code clear_leftover(const std::string& path, const std::string& folde
 // Puts `fresh` in the folder's place. Gives no error and, in `old_at`, the
 // name under which the old folder now is (empty when there was none); or
 // the error with both folders where they were.
-std::error_code swap_in(const FolderNames& n, bool replacing, std::string& old_at) {
+std::error_code swap_in(const FolderNames& n, bool replacing, SwapBy swap, std::string& old_at) {
   old_at.clear();
   if (!replacing) return rename_path(n.fresh, n.folder);
-  const std::error_code exchanged = exchange_folders(n.fresh, n.folder);
-  if (!exchanged) {
-    old_at = n.fresh;
-    return {};
+  if (swap == SwapBy::ExchangeWhereSupported) {
+    const std::error_code exchanged = exchange_folders(n.fresh, n.folder);
+    if (!exchanged) {
+      old_at = n.fresh;
+      return {};
+    }
+    if (exchanged != std::errc::function_not_supported) return exchanged;
   }
-  if (exchanged != std::errc::function_not_supported) return exchanged;
   // No exchange here: two renames, the moment between them covered by
   // recover_folder().
   if (const std::error_code error = rename_path(n.folder, n.aside)) return error;
@@ -89,7 +91,8 @@ void recover_folder(const FolderNames& n) {
   if (is_folder(n.aside)) rename_path(n.aside, n.folder);
 }
 
-std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<const FolderFile> files) {
+std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<const FolderFile> files,
+                                              SwapBy swap) {
   recover_folder(n);
   for (const std::string* leftover : {&n.fresh, &n.aside}) {
     if (const std::error_code error = clear_leftover(*leftover, n.folder, files)) {
@@ -121,7 +124,7 @@ std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<co
   if (const std::error_code synced = sync_folder(n.fresh))
     return abandon(failed("cannot write", n.folder, synced));
   std::string old_at;
-  if (const std::error_code swapped = swap_in(n, kind.has_value(), old_at)) {
+  if (const std::error_code swapped = swap_in(n, kind.has_value(), swap, old_at)) {
     return abandon(failed("cannot replace", n.folder, swapped));
   }
 

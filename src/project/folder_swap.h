@@ -36,12 +36,17 @@ struct FolderFile {
   std::string_view text;
 };
 
+// How the fresh folder takes the old one's place: in one exchange where the
+// system has it, or always by the two renames, as where it has none.
+enum class SwapBy { ExchangeWhereSupported, Renames };
+
 // Makes `files` the folder's files, creating the folder (not its parent)
 // when there is none. A symbolic link to a folder is kept, and the files
 // where it leads are replaced one by one. On an error, gives its text with the path it concerns
 // (the folder, or the file in it) and leaves the folder as it was and
 // nothing of the attempt behind.
-std::optional<ErrorText> replace_folder_files(const FolderNames& names, std::span<const FolderFile> files);
+std::optional<ErrorText> replace_folder_files(const FolderNames& names, std::span<const FolderFile> files,
+                                              SwapBy swap = SwapBy::ExchangeWhereSupported);
 
 // Puts the old folder back when a replacement was stopped between its two
 // renames; does nothing otherwise. To be called before the folder is read.

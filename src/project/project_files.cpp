@@ -120,7 +120,7 @@ void apply_loaded_project(SidPlayer& player, LoadedProject&& project) {
   player.recompute_timing();
 }
 
-std::optional<ErrorText> save_project(const SidPlayer& player) {
+std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap) {
   if (auto error = check_project_name(player.name)) return error;
   std::string instruments, track, project;
   instruments.reserve(700'000);
@@ -133,7 +133,7 @@ std::optional<ErrorText> save_project(const SidPlayer& player) {
   // The empty name is "./ctk" itself, which holds every other project and
   // cannot be swapped for a fresh folder.
   if (player.name.empty()) return replace_files_one_by_one(CTK_FOLDER, files);
-  return replace_folder_files(folder_names(player.name), files);
+  return replace_folder_files(folder_names(player.name), files, swap);
 }
 
 std::variant<LoadFound, ErrorText> load_project(SidPlayer& player) {

@@ -17,6 +17,7 @@
 
 #include "engine/sid_player.h"
 #include "project/error_text.h"
+#include "project/folder_swap.h"
 #include "project/project_json.h"
 
 inline constexpr std::string_view INSTRUMENTS_FILE = "instruments.json";
@@ -30,8 +31,9 @@ inline constexpr uint64_t MAX_PROJECT_FILE_BYTES = 16 * 1024 * 1024;
 
 // Writes the player's instrument bank, song and settings as the folder of its
 // name, creating the folder but not "./ctk". Gives the error text. The empty
-// name writes into "./ctk" itself, file by file.
-std::optional<ErrorText> save_project(const SidPlayer& player);
+// name writes into "./ctk" itself, file by file. `swap` is for tests of the
+// way systems without an exchange of folders save.
+std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap = SwapBy::ExchangeWhereSupported);
 // What a load found at the folder of the player's name.
 enum class LoadFound : uint8_t {
   Project,  // read into the player

@@ -180,8 +180,12 @@ TEST_F(ProjectFiles, AFailedSaveOfTheEmptyNameNamesTheProjectFile) {
 
 // A saving process killed at random moments, again and again: the project
 // loads every time, wholly as one save or wholly as the other. The two saves
-// differ in every file.
-TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
+// differ in every file. Both ways of swapping the folders are tried: the
+// exchange, and the two renames of systems without it.
+class KilledSave : public ProjectFiles, public ::testing::WithParamInterface<SwapBy> {};
+
+TEST_P(KilledSave, AKilledSaveLeavesOneWholeProject) {
+  const SwapBy swap = GetParam();
   struct Version {
     double bpm;
     uint8_t attack;
@@ -203,9 +207,9 @@ TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
     return -1;
   };
 
-  ASSERT_EQ(save_project(*players[0]), std::nullopt);
+  ASSERT_EQ(save_project(*players[0], swap), std::nullopt);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(save_project(*players[1]), std::nullopt);
+  ASSERT_EQ(save_project(*players[1], swap), std::nullopt);
   const auto one_save =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
@@ -218,7 +222,7 @@ TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
   for (int kill = 0; kill < KILLS; ++kill) {
     const pid_t child = ::fork();
     if (child == 0) {
-      for (int i = 0;; ++i) save_project(*players[i % 2]);
+      for (int i = 0;; ++i) save_project(*players[i % 2], swap);
     }
     // Not a wait for anything: a random moment in the child's save loop to
     // kill it at. Load only moves the moment, and every moment is a kill
@@ -255,5 +259,11 @@ TEST_F(ProjectFiles, AKilledSaveLeavesOneWholeProject) {
   // The kills did land inside saves, not only between them.
   EXPECT_GT(cut_short, KILLS / 10) << "one save took " << one_save.count() << " us";
 }
+
+INSTANTIATE_TEST_SUITE_P(SwapBy, KilledSave,
+                         ::testing::Values(SwapBy::ExchangeWhereSupported, SwapBy::Renames),
+                         [](const ::testing::TestParamInfo<SwapBy>& info) {
+                           return info.param == SwapBy::Renames ? "Renames" : "Exchange";
+                         });
 
 }  // namespace
