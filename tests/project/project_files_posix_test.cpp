@@ -76,11 +76,7 @@ TEST_F(ProjectFiles, NonRegularFilesAreRefusedAtOnce) {
 // A link at the project folder that leads nowhere holds no project.
 TEST_F(ProjectFiles, ALinkToNothingHoldsNoProject) {
   fs::create_directory_symlink("gone", "ctk/p");
-  auto p = make_player();
-  p->name = "p";
-  const ProjectState before = state_of(*p);
-  EXPECT_EQ(load_project(*p), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
-  EXPECT_TRUE(state_of(*p) == before);
+  expect_no_project("p");
 }
 
 // A project folder that is a link to a folder elsewhere is saved and loaded

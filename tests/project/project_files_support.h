@@ -62,6 +62,16 @@ inline ProjectState state_of(const SidPlayer& p) {
           p.ticks_per_row, p.row_step_exact, p.row_step};
 }
 
+// That a load of `name` finds no project and changes nothing.
+inline void expect_no_project(const std::string& name) {
+  SCOPED_TRACE("load of \"" + name + "\"");
+  auto p = make_player();
+  p->name = name;
+  const ProjectState before = state_of(*p);
+  EXPECT_EQ(load_project(*p), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
+  EXPECT_TRUE(state_of(*p) == before);
+}
+
 // Each test runs in a fresh working folder holding an empty "ctk".
 class ProjectFiles : public ::testing::Test {
  protected:

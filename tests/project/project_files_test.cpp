@@ -172,13 +172,7 @@ TEST_F(ProjectFiles, LoadTakesTheStoredNameAndRecomputesTiming) {
   EXPECT_EQ(q->row_step, 1279u);
 }
 
-TEST_F(ProjectFiles, LoadOfAMissingFolderChangesNothing) {
-  auto p = make_player();
-  p->name = "nothing-here";
-  const ProjectState before = state_of(*p);
-  EXPECT_EQ(load_project(*p), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
-  EXPECT_TRUE(state_of(*p) == before);
-}
+TEST_F(ProjectFiles, LoadOfAMissingFolderChangesNothing) { expect_no_project("nothing-here"); }
 
 TEST_F(ProjectFiles, EmptyNameUsesCtkItself) {
   auto p = make_player();
