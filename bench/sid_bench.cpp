@@ -3,7 +3,7 @@
 // through the low-pass filter, either triangle, pulse with moving width and
 // noise (the default rows), or with the first two voices on combined
 // waveforms, triangle+sawtooth and pulse+triangle (the rows with waves:1).
-// Goal: fast method above 250x real time.
+// Goal, for the fast method: in scripts/bench.sh.
 
 #include <benchmark/benchmark.h>
 

@@ -59,6 +59,11 @@ for method in 1:interpolate 2:resample 3:resample_fast; do
   goal "0.2 s block, ${method#*:}, in % of its duration" \
     "$(counter_of "BM_RenderBlock/resampling:${method%%:*}" pct_of_block)" 5 %
 done
+# At least 250 times real time: at most 4 ms for each second of the chip.
+for row in model:0 model:1 model:0/waves:1 model:1/waves:1; do
+  speed=$(counter_of "BM_SidClock/method:0/$row" x_realtime)
+  goal "1 s of the chip, fast method, ${row//\// }" "${speed:+$(quotient 1000 "$speed")}" 4 ms
+done
 goal "instrument preview" "$(time_of BM_RenderPreview)" 15 ms
 goal "project save" "$(time_of BM_SaveProject)" 10 ms
 goal "project load" "$(time_of BM_LoadProject)" 10 ms
