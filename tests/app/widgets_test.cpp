@@ -335,7 +335,7 @@ TEST_F(WidgetsTest, DialerEntryOpensOnADoubleClickOrCtrlClickAndClosesOnAPressEl
   for (const Case& c : cases) {
     pass(widgets, c.events);
     EXPECT_EQ(ui_open_entry(ui) == d, c.opens) << c.name;
-    EXPECT_EQ(ui_entry_took_keys(ui), c.opens) << c.name;
+    EXPECT_EQ(ui_text_took_keys(ui), c.opens) << c.name;
     // A press elsewhere closes it and still reaches what it lands on.
     pass(widgets, click(rect(other)));
     EXPECT_EQ(ui_open_entry(ui), 0u) << c.name;
@@ -352,7 +352,7 @@ TEST_F(WidgetsTest, DialerEntryOpensOnADoubleClickOrCtrlClickAndClosesOnAPressEl
   pass(widgets);
   EXPECT_EQ(ui_open_entry(ui), 0u);
   pass(widgets);
-  EXPECT_FALSE(ui_entry_took_keys(ui));
+  EXPECT_FALSE(ui_text_took_keys(ui));
 }
 
 TEST_F(WidgetsTest, SliderReportsTheValueUnderThePointer) {

@@ -1,8 +1,7 @@
 // The key press of this pass, handled once, after every widget: Space
 // starts and stops the song, Return goes back to the first row, letter keys
 // play the selected voice's test note and digit keys 1..8 choose its octave.
-// Keys typed into a text field are the field's: the name box says so itself,
-// a dialer's typed entry through the widget layer.
+// Keys typed into a text field are the field's, as the widget layer tells.
 
 #include <array>
 #include <cstdint>
@@ -32,8 +31,8 @@ void set_test_note(GuiState& gui, SidPlayer& player, int note) {
 }  // namespace
 
 void key_handling(Ui& ui, Ids&, GuiState& gui, SidPlayer& player) {
-  // A key typed into a dialer's entry plays nothing and moves no transport.
-  if (ui_entry_took_keys(ui)) gui.key_countdown = 0;
+  // A key typed into a text field plays nothing and moves no transport.
+  if (ui_text_took_keys(ui)) gui.key_countdown = 0;
   if (gui.key_countdown == 0) return;
   if (--gui.key_countdown != 0) return;
 

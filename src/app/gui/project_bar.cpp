@@ -73,8 +73,6 @@ void project_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   if (auto edited = text_box(ui, ids.name_box, {180, 20}, right_of(ids.top_anchor, 10), gui.project_name,
                              palette::PALE_GREY)) {
     gui.project_name = std::move(*edited);
-    // The key went into the name: it plays no note and moves no transport.
-    gui.key_countdown = 0;
   }
   for (int n = button(ui, ids.load_button, {80, 20}, right_of(ids.name_box, 64), "LOAD", palette::BLUE);
        n > 0; --n) {

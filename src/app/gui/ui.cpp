@@ -115,7 +115,7 @@ Target press_for_entry(Ui& ui, const PointerEvent& e, Target target) {
   if (!is_dialer(ui, target) || !(double_click || e.ctrl)) return target;
   ui.entry = target.id;
   ui.entry_opened = true;
-  ui.entry_in_pass = true;
+  ui.keys_taken = true;
   ui.last_press_target = {};  // a third press is no new double click
   return {};
 }
@@ -128,7 +128,7 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
   ui.targets.clear();
   ui.pressed_at_start = ui.pressed;
   ui.final_press = -1;
-  ui.entry_in_pass = ui.entry != 0;
+  ui.keys_taken = ui.entry != 0;
   bool pressed_in_pass = false;
   for (size_t i = 0; i < ui.events.size(); ++i) {
     const PointerEvent& e = ui.events[i];
@@ -212,7 +212,7 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item) {
   return Rect{list.x, list.y + static_cast<double>(item) * h, list.w, h};
 }
 
-bool ui_entry_took_keys(const Ui& ui) { return ui.entry_in_pass; }
+bool ui_text_took_keys(const Ui& ui) { return ui.keys_taken; }
 
 WidgetId ui_open_entry(const Ui& ui) { return ui.entry; }
 

@@ -11,6 +11,8 @@
 // - Drags follow the pointer from the press on, wherever it goes.
 // - A double click or a Ctrl+click on a number dialer opens a typed entry
 //   over it; the entry holds the keyboard until Return or a press elsewhere.
+// - Keys typed into a text field (a text box holding the keyboard, the typed
+//   entry) are the field's; ui_text_took_keys tells the program's own keys.
 // The window shell's events (or a test) hand the pass its pointer events;
 // only the text box and the typed entry let Dear ImGui itself edit text.
 //
@@ -116,13 +118,13 @@ struct Ui {
   Target last_press_target;
 
   // The typed entry open over number dialer `entry` (0: none) and its text.
-  // `entry_opened`: the dialer has yet to fill it in; `entry_in_pass`: an
-  // entry was open at some time in this pass, so the pass's keys were its.
+  // `entry_opened`: the dialer has yet to fill it in.
   WidgetId entry = 0;
   std::string entry_text;
   bool entry_opened = false;
-  bool entry_in_pass = false;
   bool entry_set = false;
+  // A text field held the keyboard in this pass, so the pass's keys were its.
+  bool keys_taken = false;
 
   // The drop-down list that is open over everything else.
   WidgetId open_list = 0;
@@ -173,9 +175,12 @@ ImDrawData* ui_end_pass(Ui& ui);
 const WidgetRecord* ui_widget(const Ui& ui, WidgetId id);
 // Item `item` of the open drop-down list `id`, as last drawn.
 std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item);
-// During a pass: a dialer's typed entry held the keyboard in it, so the
-// keys pressed in it were typed into the entry and are not the program's.
-bool ui_entry_took_keys(const Ui& ui);
+// During a pass: a text field held the keyboard in it, so the keys pressed
+// in it were typed into the field and are not the program's. A dialer's
+// entry holds it for the whole pass in which it is open; a text box while it
+// keeps the keyboard, so that the key that ends its edit (Return) is the
+// program's as well.
+bool ui_text_took_keys(const Ui& ui);
 // The number dialer whose typed entry is open (0: none).
 WidgetId ui_open_entry(const Ui& ui);
 

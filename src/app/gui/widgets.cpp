@@ -481,6 +481,7 @@ std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place&
   const Color c = or_theme(text_color, ui.theme.label);
   std::string edited = text;
   const bool changed = input_text(ui, id, r, edited, c, NO_FILL, ImGuiInputTextFlags_None, false);
+  if (ImGui::IsItemActive()) ui.keys_taken = true;
   WidgetRecord& rec = record(ui, id, WidgetKind::TextBox, r, true);
   rec.color = c;
   rec.text = edited;

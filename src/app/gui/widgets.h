@@ -108,7 +108,8 @@ std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place,
 std::optional<size_t> drop_down_list(Ui& ui, WidgetId id, Size size, const Place& place,
                                      std::span<const std::string_view> items, std::optional<size_t> selected,
                                      Color color = THEME_COLOR);
-// A one-line text box without a fill of its own (it lies in a frame).
+// A one-line text box without a fill of its own (it lies in a frame). Keys
+// typed while it holds the keyboard are its own (ui_text_took_keys).
 std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place& place, const std::string& text,
                                     Color text_color = THEME_COLOR);
 
