@@ -4,11 +4,7 @@
 
 Theme make_theme() { return Theme{}; }
 
-namespace {
-
-ImVec4 vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
-}  // namespace
+ImVec4 to_imvec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 void apply_theme(const Theme& theme, ImGuiStyle& style) {
   style.WindowPadding = {0, 0};
@@ -19,9 +15,9 @@ void apply_theme(const Theme& theme, ImGuiStyle& style) {
   style.ItemSpacing = {0, 0};
   style.ItemInnerSpacing = {0, 0};
   style.AntiAliasedFill = true;
-  style.Colors[ImGuiCol_WindowBg] = vec4(theme.background);
-  style.Colors[ImGuiCol_Text] = vec4(theme.label);
-  style.Colors[ImGuiCol_Border] = vec4(theme.border);
-  style.Colors[ImGuiCol_FrameBg] = vec4(theme.shape);
+  style.Colors[ImGuiCol_WindowBg] = to_imvec4(theme.background);
+  style.Colors[ImGuiCol_Text] = to_imvec4(theme.label);
+  style.Colors[ImGuiCol_Border] = to_imvec4(theme.border);
+  style.Colors[ImGuiCol_FrameBg] = to_imvec4(theme.shape);
   style.Colors[ImGuiCol_TextSelectedBg] = {0.45f, 0.62f, 0.81f, 0.6f};
 }

@@ -7,6 +7,7 @@
 #include "app/gui/geometry.h"
 
 struct ImGuiStyle;
+struct ImVec4;
 
 // Every colour of the GUI, by name.
 namespace palette {
@@ -44,3 +45,6 @@ Theme make_theme();
 
 // The toolkit's own style from the theme (window, text box and colours).
 void apply_theme(const Theme& theme, ImGuiStyle& style);
+
+// A colour as the toolkit takes it.
+ImVec4 to_imvec4(const Color& c);

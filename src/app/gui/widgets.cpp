@@ -30,8 +30,7 @@ constexpr double WHEEL_NOTCH_STEP = 1;
 // The frame of the text box, which lies in a frame of its own.
 constexpr Color NO_FILL{0, 0, 0, 0};
 
-ImVec4 v4(const Color& c) { return ImVec4(c.r, c.g, c.b, c.a); }
-ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(v4(c)); }
+ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(to_imvec4(c)); }
 
 Color or_theme(const Color& c, const Color& theme) { return c == THEME_COLOR ? theme : c; }
 
@@ -185,10 +184,10 @@ bool input_text(Ui& ui, WidgetId id, const Rect& r, std::string& text, const Col
   ImGui::PushID(static_cast<int>(id));
   ImGui::PushFont(font(ui, font_size));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, v2(2, std::max(0.0, (r.h - font_size) / 2)));
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, v4(fill_colour));
-  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, v4(fill_colour));
-  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, v4(fill_colour));
-  ImGui::PushStyleColor(ImGuiCol_Text, v4(text_colour));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, to_imvec4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, to_imvec4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, to_imvec4(fill_colour));
+  ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(text_colour));
   ImGui::SetNextItemWidth(static_cast<float>(r.w));
   if (take_keyboard) ImGui::SetKeyboardFocusHere();
   const bool result = ImGui::InputText("##text", &text, flags);
@@ -267,7 +266,7 @@ void canvas(Ui& ui, WidgetId id) {
 
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(v2(window.w, window.h));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, v4(ui.theme.background));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imvec4(ui.theme.background));
   ImGui::Begin("##canvas", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBringToFrontOnFocus |
