@@ -162,8 +162,6 @@ void GuiHarness::click_at(double x, double y, int times) {
   pass();
 }
 
-void GuiHarness::double_click(WidgetId id) { click(id, 2); }
-
 void GuiHarness::double_click_at(double x, double y) { click_at(x, y, 2); }
 
 void GuiHarness::drag(WidgetId id, double dx, double dy) {

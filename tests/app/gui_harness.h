@@ -12,7 +12,6 @@
 //   h.type("name");                       // typed text (keys and characters), one pass
 //   h.dial(h.ids.hold_dialer, 200);       // Shift+wheel notches up to the value, one pass
 //   h.drag(h.ids.hold_dialer, -10);       // press, move 10 px left, release: one pass
-//   h.double_click(h.ids.hold_dialer);    // two clicks in one pass: opens the dialer's entry
 //   h.queue_key_press(SDLK_LSHIFT);       // pointer input queued after it has Shift held
 //   h.slide(h.ids.cutoff_slider, 1000);   // press on the value's place, one pass
 //   h.pick(h.ids.tick_scale_list, 1);     // open the list, click item 1: two passes
@@ -65,7 +64,6 @@ struct GuiHarness {
   // Pointer input, then one pass.
   void click(WidgetId id, int times = 1);
   void click_at(double x, double y, int times = 1);
-  void double_click(WidgetId id);
   void double_click_at(double x, double y);
   void drag(WidgetId id, double dx, double dy = 0);
   void dial(WidgetId id, double value);
