@@ -136,7 +136,7 @@ TEST(DialerEntry, KeysTypedIntoItReachNoPianoKeyAndNoTransport) {
   EXPECT_EQ(h.player.row_pos, 0u);
 }
 
-TEST(DialerDrag, ShiftDragOnFrequencyReachesTheLastDecimal) {
+TEST(DialerDrag, ShiftDragOnFrequencyMovesATenthAsFarCutToItsDecimals) {
   GuiHarness h;
   h.pass();
   ASSERT_EQ(h.widget(h.ids.wave_freq_dialer).text, "f: 50.124");
@@ -145,7 +145,7 @@ TEST(DialerDrag, ShiftDragOnFrequencyReachesTheLastDecimal) {
   h.drag(h.ids.wave_freq_dialer, 1);
   EXPECT_EQ(wave_osc(h).frequency, 50.390);
   h.queue_key_release(SDLK_LSHIFT);
-  h.passes(40);  // so that the next press makes no double click
+  h.let_double_click_time_pass();
   h.drag(h.ids.wave_freq_dialer, 1);
   EXPECT_EQ(wave_osc(h).frequency, 53.056);
 }

@@ -235,3 +235,5 @@ void GuiHarness::type(std::string_view text) {
   queue_text(text);
   pass();
 }
+
+void GuiHarness::let_double_click_time_pass() { clock_ += ui.theme.double_click_seconds + PASS_SECONDS; }

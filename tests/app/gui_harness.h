@@ -13,6 +13,7 @@
 //   h.dial(h.ids.hold_dialer, 200);       // Shift+wheel notches up to the value, one pass
 //   h.drag(h.ids.hold_dialer, -10);       // press, move 10 px left, release: one pass
 //   h.queue_key_press(SDLK_LSHIFT);       // pointer input queued after it has Shift held
+//   h.let_double_click_time_pass();       // the next press is a first click again, no pass
 //   h.slide(h.ids.cutoff_slider, 1000);   // press on the value's place, one pass
 //   h.pick(h.ids.tick_scale_list, 1);     // open the list, click item 1: two passes
 //   h.rect(h.ids.load_button);            // where it was in the last pass
@@ -83,6 +84,10 @@ struct GuiHarness {
   void key(SDL_Keycode key);
   // Each character's key pressed and released with the character itself, then one pass.
   void type(std::string_view text);
+
+  // Moves the clock past the theme's double-click time, without a pass, so
+  // that the next press makes no double click with the last one.
+  void let_double_click_time_pass();
 
   static constexpr double PASS_SECONDS = 1.0 / 60;
 
