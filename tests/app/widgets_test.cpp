@@ -467,6 +467,25 @@ TEST_F(WidgetsTest, TallContentScrollsWithoutChangingValues) {
   EXPECT_EQ(rect(top).y, 30);
 }
 
+TEST_F(WidgetsTest, AWheelNotchOverADialerTurnsItAndScrollsNothing) {
+  const WidgetId dialer = id(), low = id();
+  double value = 5;
+  auto widgets = [&] {
+    if (auto v = number_dialer(ui, dialer, {80, 20}, at_inner_top_left(), "A", value, 0, 15, 0)) value = *v;
+    rectangle(ui, low, {100, 100}, at(x_inner(0), y_inner(760)));
+  };
+  pass(widgets);
+  ASSERT_GT(ui.max_scroll, 0);
+  const Rect r = rect(dialer);
+  pass(widgets, {wheel(r.centre_x(), r.centre_y(), -1)});
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(ui.scroll_y, 0);
+  // Beside it, the notch scrolls.
+  pass(widgets, {wheel(r.right() + 10, r.centre_y(), -1)});
+  EXPECT_EQ(value, 4);
+  EXPECT_GT(ui.scroll_y, 0);
+}
+
 TEST_F(WidgetsTest, RedrawOnlyWhenTheDrawingChanged) {
   const WidgetId b = id();
   Color colour = rgb(52, 101, 164);

@@ -93,11 +93,6 @@ Target hit(const Ui& ui, double x, double y) {
 // make a double click.
 constexpr double DOUBLE_CLICK_DISTANCE = 6;
 
-bool is_dialer(const Ui& ui, const Target& t) {
-  const WidgetRecord* r = t.item < 0 && t.id != 0 ? ui_widget(ui, t.id) : nullptr;
-  return r != nullptr && r->kind == WidgetKind::NumberDialer;
-}
-
 // What a press means for the typed entry: one on the open entry is the
 // entry's own (its text cursor), one elsewhere cancels it; a double click or
 // a Ctrl+click on a dialer opens the dialer's entry. Gives what the press
@@ -112,7 +107,7 @@ Target press_for_entry(Ui& ui, const PointerEvent& e, Target target) {
                             std::hypot(e.x - last.x, e.y - last.y) <= DOUBLE_CLICK_DISTANCE;
   ui.last_press = e;
   ui.last_press_target = target;
-  if (!is_dialer(ui, target) || !(double_click || e.ctrl)) return target;
+  if (!ui_detail::is_dialer(ui, target) || !(double_click || e.ctrl)) return target;
   ui.entry = target.id;
   ui.entry_opened = true;
   ui.keys_taken = true;
@@ -217,6 +212,11 @@ bool ui_text_took_keys(const Ui& ui) { return ui.keys_taken; }
 WidgetId ui_open_entry(const Ui& ui) { return ui.entry; }
 
 namespace ui_detail {
+
+bool is_dialer(const Ui& ui, const Target& t) {
+  const WidgetRecord* r = t.item < 0 && t.id != 0 ? ui_widget(ui, t.id) : nullptr;
+  return r != nullptr && r->kind == WidgetKind::NumberDialer;
+}
 
 void close_entry(Ui& ui) {
   ui.entry = 0;

@@ -189,6 +189,8 @@ namespace ui_detail {
 
 // How far the canvas can scroll, from the widgets set so far in this pass.
 void fit_scroll(Ui& ui);
+// The target is a number dialer, as the last pass set it.
+bool is_dialer(const Ui& ui, const Target& t);
 // Closes the typed entry; whatever it holds is dropped.
 void close_entry(Ui& ui);
 // The widget `id` of this pass; PREVIOUS: the one set last. Null if none.

@@ -257,9 +257,7 @@ void canvas(Ui& ui, WidgetId id) {
   const Rect window{0, 0, io.DisplaySize.x, io.DisplaySize.y};
   // Wheel notches that no dialer takes scroll the canvas.
   for (size_t i = 0; i < ui.events.size(); ++i) {
-    if (ui.events[i].kind != PointerEvent::Kind::Wheel) continue;
-    const WidgetRecord* over = ui.targets[i].id ? ui_widget(ui, ui.targets[i].id) : nullptr;
-    if (over && over->kind == WidgetKind::NumberDialer) continue;
+    if (ui.events[i].kind != PointerEvent::Kind::Wheel || is_dialer(ui, ui.targets[i])) continue;
     ui.scroll_y -= ui.events[i].wheel * SCROLL_PER_NOTCH;
   }
   ui.scroll_y = std::clamp(ui.scroll_y, 0.0, ui.max_scroll);
