@@ -216,8 +216,6 @@ std::optional<double> typed_entry(Ui& ui, WidgetId id, const Rect& r, const std:
     close_entry(ui);
     return typed;
   }
-  // The toolkit let it go by a key of its own (Tab): nothing was entered.
-  if (ImGui::IsItemDeactivated()) close_entry(ui);
   return std::nullopt;
 }
 
