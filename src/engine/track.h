@@ -15,6 +15,7 @@ inline constexpr int CHANNELS = 16;
 // Channels 0..VOICES-1 are played, one on each voice of the chip, and edited.
 inline constexpr int VOICES = 3;
 inline constexpr int SONG_POSITIONS = 64;
+inline constexpr int LAST_SONG_POSITION = SONG_POSITIONS - 1;
 inline constexpr int SEQUENCES_PER_CHANNEL = 32;
 inline constexpr int SEQUENCE_LENGTH = 64;
 

@@ -12,6 +12,7 @@
 #include "app/gui/fit_text.h"
 #include "app/gui/key_codes.h"
 #include "engine/instrument.h"
+#include "engine/track.h"
 
 // The one-line outcome of the last LOAD, SAVE or EXPORT under the project
 // bar, shown until the next of them.
@@ -30,12 +31,12 @@ struct GuiState {
   Instrument instrument_clipboard;  // a whole instrument, play state included
   Instrument slot_clipboard;        // the whole instrument the slot COPY saw
   uint8_t slot_clipboard_source = 0;
-  std::vector<int8_t> note_row_clipboard = std::vector<int8_t>(64, -1);
-  std::vector<int8_t> patch_row_clipboard = std::vector<int8_t>(64, -1);
-  std::array<int16_t, 6> order_row_clipboard{};  // patterns of voices 0..2, then patch_patterns
-  std::array<uint8_t, 16> selected_slot{};       // per channel
-  uint8_t keyboard_layout = 1;                   // 0 off, 1 QWERTY, 2 QWERTZ
-  std::array<uint8_t, 3> octave{};               // per voice
+  std::vector<int8_t> note_row_clipboard = std::vector<int8_t>(SEQUENCE_LENGTH, -1);
+  std::vector<int8_t> patch_row_clipboard = std::vector<int8_t>(SEQUENCE_LENGTH, -1);
+  std::array<int16_t, 2 * VOICES> order_row_clipboard{};  // patterns of the voices, then patch_patterns
+  std::array<uint8_t, CHANNELS> selected_slot{};          // per channel
+  uint8_t keyboard_layout = 1;                            // 0 off, 1 QWERTY, 2 QWERTZ
+  std::array<uint8_t, VOICES> octave{};                   // per voice
   uint32_t last_key = KEY_NONE;
   uint8_t key_countdown = 0;  // non-zero while a key press waits to be handled
   bool shift_held = false;    // left Shift

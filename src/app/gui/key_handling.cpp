@@ -46,9 +46,9 @@ void key_handling(Ui& ui, Ids&, GuiState& gui, SidPlayer& player) {
   if (table == nullptr) return;
 
   const uint16_t v = player.selected_channel;
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < table->size(); ++i) {
     if (k == KEY_NONE || k != (*table)[i]) continue;
-    const int note = gui.octave[v] * 12 + i;
+    const int note = gui.octave[v] * 12 + static_cast<int>(i);
     if (note <= LAST_NOTE) set_test_note(gui, player, note);
   }
 

@@ -14,9 +14,6 @@ using namespace widget;
 
 namespace {
 
-constexpr uint32_t POSITIONS = SONG_POSITIONS;
-constexpr uint32_t STEPS = SEQUENCE_LENGTH;
-constexpr uint32_t LAST_POSITION = POSITIONS - 1;
 constexpr size_t CELL_IDS = 1024;
 
 enum class RowKind { Notes, Instruments };
@@ -77,8 +74,8 @@ void song_range_box(Ui& ui, const Ids& ids, const SidPlayer& player) {
   // A range that a project file left outside the positions shows as far as
   // it reaches into them; an end before the start plays the start alone.
   const uint32_t start = player.start_pattern;
-  if (start > LAST_POSITION) return;
-  const uint32_t end = std::clamp(player.end_pattern, start, LAST_POSITION);
+  if (start > LAST_SONG_POSITION) return;
+  const uint32_t end = std::clamp<uint32_t>(player.end_pattern, start, LAST_SONG_POSITION);
   bordered_rectangle(ui, ids.song_range_box, {24 + column_offset(end) - column_offset(start), 28},
                      at(x_inner(78 + column_offset(start)), y_below(ids.tempo_anchor, 14)), palette::YELLOW);
 }
@@ -116,7 +113,7 @@ void voice_block(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player, const Voice
       if (int16_t* entry = order_entry(player, kind, v)) *entry = static_cast<int16_t>(*k);
     }
 
-    for (uint32_t c = 0; c < STEPS; ++c) {
+    for (uint32_t c = 0; c < SEQUENCE_LENGTH; ++c) {
       const int8_t x = get_cell(player, kind, v, c);
       for (bool on : toggle(ui, ids.cell_toggles[64 * r + c], {20, 20},
                             at(x_inner(80 + column_offset(c)), y_below(ids.tempo_anchor, row_y)), x >= 0,
@@ -135,8 +132,8 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
 
   if (player.song_mode) song_range_box(ui, ids, player);
 
-  ids.position_buttons.resize(POSITIONS, ui.id_generator);
-  for (uint32_t i = 0; i < POSITIONS; ++i) {
+  ids.position_buttons.resize(SONG_POSITIONS, ui.id_generator);
+  for (uint32_t i = 0; i < SONG_POSITIONS; ++i) {
     for (int n = button(ui, ids.position_buttons[i], {20, 20},
                         at(x_inner(80 + column_offset(i)), y_below(ids.tempo_anchor, 18)), "",
                         i == player.current_pattern ? palette::LIGHT_BLUE : palette::LIGHT_GREY);
@@ -149,7 +146,7 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   for (int n = button(ui, ids.pattern_copy_button, {50, 20}, below(ids.position_buttons[0], 14), "COPY",
                       palette::BLUE);
        n > 0; --n) {
-    for (uint32_t step = 0; step < STEPS; ++step) {
+    for (uint32_t step = 0; step < SEQUENCE_LENGTH; ++step) {
       gui.note_row_clipboard[step] = player.get_note(v, step);
       gui.patch_row_clipboard[step] = player.get_patch(v, step);
     }
@@ -157,7 +154,7 @@ void pattern_editor(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
   for (int n = button(ui, ids.pattern_paste_button, {50, 20}, right_of(ids.pattern_copy_button, 16), "PASTE",
                       palette::DARK_RED);
        n > 0; --n) {
-    for (uint32_t step = 0; step < STEPS; ++step) {
+    for (uint32_t step = 0; step < SEQUENCE_LENGTH; ++step) {
       player.set_note(v, step, gui.note_row_clipboard[step]);
       player.set_patch(v, step, gui.patch_row_clipboard[step]);
     }

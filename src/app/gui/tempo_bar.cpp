@@ -14,9 +14,6 @@ using namespace widget;
 
 namespace {
 
-// The song order the buttons edit: positions 0..63, voices 0..2.
-constexpr uint32_t LAST_POSITION = SONG_POSITIONS - 1;
-
 std::optional<size_t> tick_scale_item(uint8_t tick_scale) {
   switch (tick_scale) {
     case 2:
@@ -43,7 +40,7 @@ uint8_t tick_scale_of_item(size_t item) {
 // more than the GUI shows. Only a hand-edited project has fewer than 64.
 uint32_t editable_rows(const Track& track) {
   const size_t rows =
-      std::min({track.patterns.size(), track.patch_patterns.size(), size_t{LAST_POSITION} + 1});
+      std::min({track.patterns.size(), track.patch_patterns.size(), size_t{SONG_POSITIONS}});
   return static_cast<uint32_t>(rows);
 }
 
@@ -76,7 +73,7 @@ void copy_position(const SidPlayer& player, GuiState& gui) {
   if (p >= editable_rows(track)) return;
   for (int c = 0; c < VOICES; ++c) {
     gui.order_row_clipboard[c] = track.patterns[p][c];
-    gui.order_row_clipboard[3 + c] = track.patch_patterns[p][c];
+    gui.order_row_clipboard[VOICES + c] = track.patch_patterns[p][c];
   }
 }
 
@@ -86,7 +83,7 @@ void paste_position(SidPlayer& player, const GuiState& gui) {
   if (p >= editable_rows(track)) return;
   for (int c = 0; c < VOICES; ++c) {
     track.patterns[p][c] = gui.order_row_clipboard[c];
-    track.patch_patterns[p][c] = gui.order_row_clipboard[3 + c];
+    track.patch_patterns[p][c] = gui.order_row_clipboard[VOICES + c];
   }
 }
 
@@ -126,17 +123,17 @@ void tempo_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
 
   if (player.song_mode) {
     if (auto v = number_dialer(ui, ids.start_dialer, {36, 20}, right_of(ids.play_mode_button, 32), "",
-                               player.start_pattern, 0, LAST_POSITION, 0)) {
+                               player.start_pattern, 0, LAST_SONG_POSITION, 0)) {
       const uint32_t s = saturating_cast<uint32_t>(*v);
-      if (s <= LAST_POSITION) {
+      if (s <= LAST_SONG_POSITION) {
         player.start_pattern = s;
         if (player.end_pattern < s) player.end_pattern = s;
       }
     }
     if (auto v = number_dialer(ui, ids.end_dialer, {36, 20}, right_of(ids.start_dialer, 16), "",
-                               player.end_pattern, 0, LAST_POSITION, 0)) {
+                               player.end_pattern, 0, LAST_SONG_POSITION, 0)) {
       const uint32_t e = saturating_cast<uint32_t>(*v);
-      if (e <= LAST_POSITION && e >= player.start_pattern) player.end_pattern = e;
+      if (e <= LAST_SONG_POSITION && e >= player.start_pattern) player.end_pattern = e;
     }
     return;
   }
