@@ -8,7 +8,7 @@ namespace {
 
 constexpr Color SELECTED = palette::LIGHT_BLUE;
 constexpr Color UNSELECTED = palette::LIGHT_GREY;
-constexpr Color SCOPE_GRID = {0.1f, 0.12f, 0.15f, 1.0f};
+constexpr Color SCOPE_GRID = palette::NIGHT_BLUE;
 
 }  // namespace
 

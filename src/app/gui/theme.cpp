@@ -19,5 +19,5 @@ void apply_theme(const Theme& theme, ImGuiStyle& style) {
   style.Colors[ImGuiCol_Text] = to_imvec4(theme.label);
   style.Colors[ImGuiCol_Border] = to_imvec4(theme.border);
   style.Colors[ImGuiCol_FrameBg] = to_imvec4(theme.shape);
-  style.Colors[ImGuiCol_TextSelectedBg] = {0.45f, 0.62f, 0.81f, 0.6f};
+  style.Colors[ImGuiCol_TextSelectedBg] = to_imvec4(palette::SELECTION_BLUE);
 }

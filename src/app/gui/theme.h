@@ -23,6 +23,11 @@ inline constexpr Color BLUE = rgb(52, 101, 164);
 inline constexpr Color RED = rgb(239, 41, 41);
 inline constexpr Color DARK_RED = rgb(204, 0, 0);
 inline constexpr Color YELLOW = rgb(237, 212, 0);
+// The scope's grid lines.
+inline constexpr Color NIGHT_BLUE = {0.1f, 0.12f, 0.15f, 1.0f};
+// Selected text: a see-through blue near LIGHT_BLUE, whose own values would
+// draw other bytes.
+inline constexpr Color SELECTION_BLUE = {0.45f, 0.62f, 0.81f, 0.6f};
 }  // namespace palette
 
 struct Theme {
