@@ -22,6 +22,11 @@
 #include "project/project_name.h"
 #include "project_files_support.h"
 
+// How the tests name a way of swapping, in test names and in gtest's output
+// (which would show its bytes otherwise). PrintTo is found beside SwapBy.
+static const char* name_of(SwapBy by) { return by == SwapBy::Renames ? "Renames" : "Exchange"; }
+void PrintTo(SwapBy by, std::ostream* os) { *os << name_of(by); }
+
 namespace {
 
 using namespace project_files_test;
@@ -259,7 +264,7 @@ TEST_P(KilledSave, AKilledSaveLeavesOneWholeProject) {
 INSTANTIATE_TEST_SUITE_P(SwapBy, KilledSave,
                          ::testing::Values(SwapBy::ExchangeWhereSupported, SwapBy::Renames),
                          [](const ::testing::TestParamInfo<SwapBy>& info) {
-                           return info.param == SwapBy::Renames ? "Renames" : "Exchange";
+                           return name_of(info.param);
                          });
 
 }  // namespace
