@@ -102,7 +102,7 @@ int run(const Options& options) {
     input.redraw = false;
     for (const SDL_Event& e : toolkit_events(taps, events)) ImGui_ImplSDL2_ProcessEvent(&e);
     for (const SDL_Event& e : events) {
-      if (handle_window_event(e, gui, input, player.audio_stream_id())) return 0;
+      if (handle_window_event(e, ui, gui, input, player.audio_stream_id())) return 0;
     }
 
     ImGui_ImplOpenGL3_NewFrame();

@@ -11,6 +11,8 @@ std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SD
   taps.held_releases.clear();
   std::vector<SDL_Scancode> pressed;
   for (const SDL_Event& e : events) {
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    if (key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE)) continue;
     if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
     if (e.type == SDL_KEYUP && std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end()) {
       taps.held_releases.push_back(e);
@@ -27,9 +29,23 @@ void add_pointer(PassInput& input, PointerEvent::Kind kind, double x, double y, 
   input.pointer.push_back({kind, x, y, wheel, timestamp / 1000.0, input.shift, input.ctrl});
 }
 
+// Escape pressed, repeated while held, or released: whether it ends the
+// loop. Only a key that cancelled nothing does; the release of one pressed
+// elsewhere does too.
+bool escape_ends(const SDL_Event& e, Ui& ui, PassInput& input) {
+  if (e.type == SDL_KEYUP) {
+    const bool was_the_edits = input.escape_cancelled_edit;
+    input.escape_cancelled_edit = false;
+    return !was_the_edits;
+  }
+  if (e.key.repeat != 0 && input.escape_cancelled_edit) return false;
+  input.escape_cancelled_edit = ui_cancel_edit(ui);
+  return !input.escape_cancelled_edit;
+}
+
 }  // namespace
 
-bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, uint32_t audio_stream) {
+bool handle_window_event(const SDL_Event& e, Ui& ui, GuiState& gui, PassInput& input, uint32_t audio_stream) {
   if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
     input.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
     input.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
@@ -48,7 +64,7 @@ bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, ui
       return false;
     case SDL_KEYDOWN: {
       const uint32_t code = key_code_from_sdl(e.key.keysym.sym);
-      if (code == KEY_ESCAPE) return true;
+      if (code == KEY_ESCAPE) return escape_ends(e, ui, input);
       // A held key acts once: its repeats would toggle playback at the
       // repeat rate. The toolkit still gets them (a held Backspace in the
       // name box).
@@ -60,7 +76,7 @@ bool handle_window_event(const SDL_Event& e, GuiState& gui, PassInput& input, ui
     }
     case SDL_KEYUP: {
       const uint32_t code = key_code_from_sdl(e.key.keysym.sym);
-      if (code == KEY_ESCAPE) return true;
+      if (code == KEY_ESCAPE) return escape_ends(e, ui, input);
       if (code == KEY_LEFT_SHIFT) gui.shift_held = false;
       return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // What the main loop does with each window event besides handing it to the
-// toolkit: ends the loop on a close request or Escape, keeps the key queue
-// and the left Shift state, collects the pointer events of the pass with the
-// time and the modifier keys of each, and reports a removed output device.
+// toolkit: ends the loop on a close request or on Escape when no edit is
+// open (Escape cancels an open one), keeps the key queue and the left Shift
+// state, collects the pointer events of the pass with the time and the
+// modifier keys of each, and reports a removed output device.
 
 #include <SDL_events.h>
 
@@ -19,6 +20,9 @@ struct PassInput {
   // them. They last from pass to pass.
   bool shift = false;
   bool ctrl = false;
+  // The Escape key held down now cancelled an edit: its repeats and its
+  // release are the edit's too, and end nothing.
+  bool escape_cancelled_edit = false;
 };
 
 // Dear ImGui 1.86 misses a key pressed and released within one frame, so a
@@ -31,9 +35,13 @@ struct ToolkitKeyTaps {
 
 // The events of this pass in the order the toolkit gets them: the releases
 // held back last pass first, then `events` without the releases now held.
+// Escape is the program's alone: the toolkit would answer it by putting back
+// the text a text box had before its edit.
 std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SDL_Event>& events);
 
 // Returns true when the event ends the loop. A key's repeated presses while
-// it is held do not enter the key queue. `audio_stream` is the running
-// output stream's id (0: none).
-bool handle_window_event(const SDL_Event& event, GuiState& gui, PassInput& input, uint32_t audio_stream);
+// it is held do not enter the key queue. `ui` is as the last pass left it;
+// Escape cancels its open edit. `audio_stream` is the running output
+// stream's id (0: none).
+bool handle_window_event(const SDL_Event& event, Ui& ui, GuiState& gui, PassInput& input,
+                         uint32_t audio_stream);

@@ -1,9 +1,11 @@
 // Number dialers of the program as a musician uses them, at their places on
-// screen: a value typed into a dialer's entry, Shift drags and wheel notches,
-// and the keys that an open entry keeps from the piano and the transport.
+// screen: a value typed into a dialer's entry or cancelled with Escape, Shift
+// drags and wheel notches, and the keys that an open entry keeps from the
+// piano and the transport.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "gui_harness.h"
@@ -112,6 +114,63 @@ TEST(DialerEntry, AClickElsewhereCancelsIt) {
   EXPECT_EQ(ui_open_entry(h.ui), 0u);
   h.key(SDLK_RETURN);
   EXPECT_EQ(edited(h).hold, 0);
+}
+
+// Escape cancels the entry however the window shell delivers it: neither
+// the press, nor its repeats while held, nor its release ends the program.
+// Only a new Escape, with no edit open, does.
+TEST(DialerEntry, EscapeCancelsItAndOnlyTheNextEscapeEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void(GuiHarness&)> escape;
+  };
+  const Case cases[] = {
+      {"tapped within one pass", [](GuiHarness& h) { h.key(SDLK_ESCAPE); }},
+      {"held over passes with repeats",
+       [](GuiHarness& h) {
+         h.queue_key_press(SDLK_ESCAPE);
+         h.pass();
+         h.queue_key_repeat(SDLK_ESCAPE);
+         h.pass();
+         h.queue_key_repeat(SDLK_ESCAPE);
+         h.queue_key_repeat(SDLK_ESCAPE);
+         h.pass();
+         h.queue_key_release(SDLK_ESCAPE);
+         h.pass();
+       }},
+      {"pressed and repeated in one pass",
+       [](GuiHarness& h) {
+         h.queue_key_press(SDLK_ESCAPE);
+         h.queue_key_repeat(SDLK_ESCAPE);
+         h.pass();
+         h.queue_key_release(SDLK_ESCAPE);
+         h.pass();
+       }},
+  };
+  for (const Case& c : cases) {
+    GuiHarness h;
+    settle(h);
+    h.double_click_at(HOLD_X, HOLD_Y);
+    h.type("777");
+    ASSERT_EQ(ui_open_entry(h.ui), h.ids.hold_dialer) << c.name;
+    c.escape(h);
+    EXPECT_FALSE(h.ended) << c.name;
+    EXPECT_EQ(ui_open_entry(h.ui), 0u) << c.name;
+    EXPECT_EQ(edited(h).hold, 0) << c.name;
+    EXPECT_EQ(h.gui.preview_countdown, 0) << c.name;
+    h.pass();
+    EXPECT_EQ(h.widget(h.ids.hold_dialer).text, "H: 0") << c.name;
+
+    // The keys are the program's again; Return has no entry to give.
+    h.type("t");
+    EXPECT_EQ(h.player.test_note[0], 6) << c.name;
+    h.key(SDLK_RETURN);
+    EXPECT_EQ(edited(h).hold, 0) << c.name;
+    EXPECT_FALSE(h.ended) << c.name;
+
+    h.key(SDLK_ESCAPE);
+    EXPECT_TRUE(h.ended) << c.name;
+  }
 }
 
 TEST(DialerEntry, KeysTypedIntoItReachNoPianoKeyAndNoTransport) {

@@ -28,6 +28,7 @@ int toolkit_key(SDL_Keycode key) {
     case SDLK_RIGHT: return SDL_SCANCODE_RIGHT;
     case SDLK_HOME: return SDL_SCANCODE_HOME;
     case SDLK_END: return SDL_SCANCODE_END;
+    case SDLK_ESCAPE: return SDL_SCANCODE_ESCAPE;
     default: return -1;
   }
 }
@@ -79,37 +80,32 @@ GuiHarness::GuiHarness()
   io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
   io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
   io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+  io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
 }
 
 void GuiHarness::pass() {
   ImGui::SetCurrentContext(ui.context);
   ImGuiIO& io = ImGui::GetIO();
-  // A key tapped in the last pass is up again: the toolkit saw it down for one pass.
-  for (int k : toolkit_keys_held_for_one_pass_) io.KeysDown[k] = false;
-  toolkit_keys_held_for_one_pass_.clear();
-
-  PassInput input;
-  input.pointer = std::move(pointer_);
-  pointer_.clear();
+  // The keys as the main loop hands them to the toolkit: a key tapped within
+  // one pass is down for that pass, and Escape never reaches it.
   std::vector<SDL_Event> keys = std::move(keys_);
   keys_.clear();
-  for (const SDL_Event& e : keys) {
+  for (const SDL_Event& e : toolkit_events(taps_, keys)) {
     const int k = toolkit_key(e.key.keysym.sym);
-    if (k >= 0) {
-      if (e.type == SDL_KEYDOWN) {
-        io.KeysDown[k] = true;
-      } else {
-        toolkit_keys_held_for_one_pass_.push_back(k);
-      }
-    }
-    if (handle_window_event(e, gui, input, player.audio_stream_id())) {
+    if (k >= 0) io.KeysDown[k] = e.type == SDL_KEYDOWN;
+  }
+
+  input_.pointer = std::move(pointer_);
+  pointer_.clear();
+  for (const SDL_Event& e : keys) {
+    if (handle_window_event(e, ui, gui, input_, player.audio_stream_id())) {
       ended = true;
       return;  // the main loop ends here, without a GUI pass
     }
   }
   if (!text_.empty()) io.AddInputCharactersUTF8(text_.c_str());
   text_.clear();
-  headless.pass(player, input.pointer);
+  headless.pass(player, input_.pointer);
   clock_ += PASS_SECONDS;
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/headless_gui.h"
+#include "app/window_events.h"
 #include "engine/sid_player.h"
 
 struct GuiHarness {
@@ -99,5 +100,6 @@ struct GuiHarness {
   std::vector<PointerEvent> pointer_;
   std::vector<SDL_Event> keys_;
   std::string text_;
-  std::vector<int> toolkit_keys_held_for_one_pass_;
+  ToolkitKeyTaps taps_;
+  PassInput input_;  // what lasts from pass to pass: the modifiers, a held Escape
 };

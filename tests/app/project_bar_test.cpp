@@ -43,13 +43,14 @@ TEST(ProjectBar, TypedKeysEditOnlyTheName) {
   EXPECT_EQ(h.widget(h.ids.name_box).text, "defaultt ");
 }
 
-TEST(ProjectBar, ReturnOrAClickOutsideTheNameBoxGivesTheKeysBack) {
+TEST(ProjectBar, ReturnEscapeOrAClickOutsideTheNameBoxGivesTheKeysBack) {
   struct Case {
     const char* name;
     std::function<void(GuiHarness&)> let_go;
   };
   const Case cases[] = {
       {"Return", [](GuiHarness& h) { h.key(SDLK_RETURN); }},
+      {"Escape", [](GuiHarness& h) { h.key(SDLK_ESCAPE); }},
       {"a click outside", [](GuiHarness& h) { h.click_at(1600, 825); }},
       {"a click on a piano key", [](GuiHarness& h) { h.click(h.ids.piano_keys[2]); }},
   };
@@ -67,6 +68,10 @@ TEST(ProjectBar, ReturnOrAClickOutsideTheNameBoxGivesTheKeysBack) {
     h.type(" ");
     EXPECT_TRUE(h.player.playing) << c.name;
     EXPECT_EQ(h.gui.project_name, "defaultx") << c.name;
+    // With no edit open, Escape ends the program.
+    EXPECT_FALSE(h.ended) << c.name;
+    h.key(SDLK_ESCAPE);
+    EXPECT_TRUE(h.ended) << c.name;
   }
 }
 

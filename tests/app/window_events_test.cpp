@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/gui/build_gui.h"
 #include "app/gui/key_codes.h"
+#include "app/gui/theme.h"
 #include "app/sdl_keys.h"
 
 namespace {
@@ -16,6 +18,14 @@ SDL_Event key(Uint32 type, SDL_Keycode sym) {
   e.key.keysym.sym = sym;
   return e;
 }
+
+// The events of a pass after a pass in which no edit was open.
+class WindowEvents : public testing::Test {
+ protected:
+  Ui ui{make_theme(), GUI_WINDOW_SIZE};
+  GuiState gui;
+  PassInput input;
+};
 
 TEST(KeyCodes, SdlKeysInTheProgramsNumbering) {
   struct Case {
@@ -35,83 +45,75 @@ TEST(KeyCodes, SdlKeysInTheProgramsNumbering) {
   EXPECT_EQ(key_digit(0), 9u);
 }
 
-TEST(WindowEvents, KeyQueueKeepsTheLastPressOfThePass) {
-  GuiState gui;
-  PassInput input;
-  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_a), gui, input, 0));
-  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_t), gui, input, 0));
-  EXPECT_FALSE(handle_window_event(key(SDL_KEYUP, SDLK_t), gui, input, 0));
+TEST_F(WindowEvents, KeyQueueKeepsTheLastPressOfThePass) {
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_a), ui, gui, input, 0));
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_t), ui, gui, input, 0));
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYUP, SDLK_t), ui, gui, input, 0));
   EXPECT_EQ(gui.last_key, key_letter('T'));
   EXPECT_EQ(gui.key_countdown, 1);
 
   // A key without a code of its own still counts as a press.
   gui.key_countdown = 0;
-  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_F5), gui, input, 0));
+  EXPECT_FALSE(handle_window_event(key(SDL_KEYDOWN, SDLK_F5), ui, gui, input, 0));
   EXPECT_EQ(gui.last_key, KEY_NONE);
   EXPECT_EQ(gui.key_countdown, 1);
 }
 
-TEST(WindowEvents, LeftShiftIsHeldFromPressToRelease) {
-  GuiState gui;
-  PassInput input;
-  handle_window_event(key(SDL_KEYDOWN, SDLK_LSHIFT), gui, input, 0);
+TEST_F(WindowEvents, LeftShiftIsHeldFromPressToRelease) {
+  handle_window_event(key(SDL_KEYDOWN, SDLK_LSHIFT), ui, gui, input, 0);
   EXPECT_TRUE(gui.shift_held);
   EXPECT_EQ(gui.last_key, KEY_LEFT_SHIFT);
-  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), gui, input, 0);
-  handle_window_event(key(SDL_KEYUP, SDLK_RSHIFT), gui, input, 0);
+  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), ui, gui, input, 0);
+  handle_window_event(key(SDL_KEYUP, SDLK_RSHIFT), ui, gui, input, 0);
   EXPECT_TRUE(gui.shift_held);  // right Shift is only a key
   EXPECT_EQ(gui.last_key, KEY_RIGHT_SHIFT);
-  handle_window_event(key(SDL_KEYUP, SDLK_LSHIFT), gui, input, 0);
+  handle_window_event(key(SDL_KEYUP, SDLK_LSHIFT), ui, gui, input, 0);
   EXPECT_FALSE(gui.shift_held);
-  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), gui, input, 0);
+  handle_window_event(key(SDL_KEYDOWN, SDLK_RSHIFT), ui, gui, input, 0);
   EXPECT_FALSE(gui.shift_held);  // nor on its own
 }
 
-TEST(WindowEvents, CloseRequestAndEscapeEndTheLoop) {
-  GuiState gui;
-  PassInput input;
-  EXPECT_TRUE(handle_window_event(key(SDL_KEYDOWN, SDLK_ESCAPE), gui, input, 0));
-  EXPECT_TRUE(handle_window_event(key(SDL_KEYUP, SDLK_ESCAPE), gui, input, 0));  // a release alone, too
-  EXPECT_EQ(gui.last_key, KEY_NONE);                                            // never stored
+TEST_F(WindowEvents, CloseRequestAndEscapeEndTheLoop) {
+  EXPECT_TRUE(handle_window_event(key(SDL_KEYDOWN, SDLK_ESCAPE), ui, gui, input, 0));
+  EXPECT_TRUE(handle_window_event(key(SDL_KEYUP, SDLK_ESCAPE), ui, gui, input, 0));  // a release alone, too
+  EXPECT_EQ(gui.last_key, KEY_NONE);  // never stored
   EXPECT_EQ(gui.key_countdown, 0);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_TRUE(handle_window_event(quit, gui, input, 0));
+  EXPECT_TRUE(handle_window_event(quit, ui, gui, input, 0));
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  EXPECT_TRUE(handle_window_event(close, gui, input, 0));
+  EXPECT_TRUE(handle_window_event(close, ui, gui, input, 0));
 }
 
-TEST(WindowEvents, PointerEventsForTheGui) {
-  GuiState gui;
-  PassInput input;
+TEST_F(WindowEvents, PointerEventsForTheGui) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = 10;
   e.button.y = 20;
-  handle_window_event(e, gui, input, 0);
+  handle_window_event(e, ui, gui, input, 0);
   e.button.button = SDL_BUTTON_RIGHT;  // only the left button clicks
-  handle_window_event(e, gui, input, 0);
+  handle_window_event(e, ui, gui, input, 0);
   e = {};
   e.type = SDL_MOUSEMOTION;
   e.motion.x = 11;
   e.motion.y = 21;
-  handle_window_event(e, gui, input, 0);
+  handle_window_event(e, ui, gui, input, 0);
   e = {};
   e.type = SDL_MOUSEBUTTONUP;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = 12;
   e.button.y = 22;
-  handle_window_event(e, gui, input, 0);
+  handle_window_event(e, ui, gui, input, 0);
   e = {};
   e.type = SDL_MOUSEWHEEL;
   e.wheel.y = 1;
   e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
   e.wheel.mouseX = 5;
   e.wheel.mouseY = 6;
-  handle_window_event(e, gui, input, 0);
+  handle_window_event(e, ui, gui, input, 0);
   ASSERT_EQ(input.pointer.size(), 4u);
   EXPECT_EQ(input.pointer[0].kind, PointerEvent::Kind::Press);
   EXPECT_EQ(input.pointer[0].x, 10);
@@ -123,20 +125,18 @@ TEST(WindowEvents, PointerEventsForTheGui) {
   EXPECT_EQ(gui.key_countdown, 0);
 }
 
-TEST(WindowEvents, PointerEventsCarryTheirTimeAndTheModifierKeysHeld) {
-  GuiState gui;
-  PassInput input;
+TEST_F(WindowEvents, PointerEventsCarryTheirTimeAndTheModifierKeysHeld) {
   auto modifier = [&](Uint32 type, SDL_Keycode sym, Uint16 mods_after) {
     SDL_Event e = key(type, sym);
     e.key.keysym.mod = mods_after;
-    handle_window_event(e, gui, input, 0);
+    handle_window_event(e, ui, gui, input, 0);
   };
   auto press = [&](Uint32 timestamp) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.timestamp = timestamp;
-    handle_window_event(e, gui, input, 0);
+    handle_window_event(e, ui, gui, input, 0);
   };
   press(250);
   modifier(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT);
@@ -161,30 +161,26 @@ TEST(WindowEvents, PointerEventsCarryTheirTimeAndTheModifierKeysHeld) {
   }
 }
 
-TEST(WindowEvents, ExposedWindowIsDrawnAgain) {
-  GuiState gui;
-  PassInput input;
+TEST_F(WindowEvents, ExposedWindowIsDrawnAgain) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_EXPOSED;
-  EXPECT_FALSE(handle_window_event(e, gui, input, 0));
+  EXPECT_FALSE(handle_window_event(e, ui, gui, input, 0));
   EXPECT_TRUE(input.redraw);
 }
 
-TEST(WindowEvents, RemovedOutputDeviceIsReportedAsAStreamError) {
-  GuiState gui;
-  PassInput input;
+TEST_F(WindowEvents, RemovedOutputDeviceIsReportedAsAStreamError) {
   SDL_Event e{};
   e.type = SDL_AUDIODEVICEREMOVED;
   testing::internal::CaptureStderr();
   e.adevice.which = 3;  // another device
-  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
+  EXPECT_FALSE(handle_window_event(e, ui, gui, input, 7));
   e.adevice.which = 7;
   e.adevice.iscapture = 1;  // a recording device of the same number
-  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
+  EXPECT_FALSE(handle_window_event(e, ui, gui, input, 7));
   e.adevice.iscapture = 0;
-  EXPECT_FALSE(handle_window_event(e, gui, input, 7));
-  EXPECT_FALSE(handle_window_event(e, gui, input, 0));  // no stream running
+  EXPECT_FALSE(handle_window_event(e, ui, gui, input, 7));
+  EXPECT_FALSE(handle_window_event(e, ui, gui, input, 0));  // no stream running
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("an error occurred on stream 7", 0), 0u) << err;
   EXPECT_EQ(err.find("an error occurred", 1), std::string::npos) << err;
@@ -220,6 +216,20 @@ TEST(ToolkitKeyTaps, AReleaseInThePassOfItsPressReachesTheToolkitOnePassLater) {
   EXPECT_EQ(keys_of(toolkit_events(taps, second)),
             (K{{SDL_KEYUP, SDL_SCANCODE_BACKSPACE}, {SDL_KEYUP, SDL_SCANCODE_LEFT}}));
   EXPECT_TRUE(toolkit_events(taps, {}).empty());
+}
+
+// The toolkit would put back a text box's old text on Escape; whatever it
+// is mapped to, the key is the program's.
+TEST(ToolkitKeyTaps, EscapeNeverReachesTheToolkit) {
+  ToolkitKeyTaps taps;
+  SDL_Event by_symbol = key(SDL_KEYDOWN, SDLK_ESCAPE);
+  by_symbol.key.keysym.scancode = SDL_SCANCODE_CAPSLOCK;
+  SDL_Event by_place = scan_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  by_place.key.keysym.sym = SDLK_CAPSLOCK;
+  const std::vector<SDL_Event> events = {by_symbol, by_place, scan_key(SDL_KEYDOWN, SDL_SCANCODE_A),
+                                         scan_key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)};
+  EXPECT_EQ(keys_of(toolkit_events(taps, events)),
+            (std::vector<std::pair<Uint32, SDL_Scancode>>{{SDL_KEYDOWN, SDL_SCANCODE_A}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/gui/ui.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -123,7 +124,8 @@ void ui_begin_pass(Ui& ui, std::span<const PointerEvent> events) {
   ui.targets.clear();
   ui.pressed_at_start = ui.pressed;
   ui.final_press = -1;
-  ui.keys_taken = ui.entry != 0;
+  ui.keys_taken = ui.entry != 0 || ui.edit_cancelled;
+  ui.edit_cancelled = false;
   bool pressed_in_pass = false;
   for (size_t i = 0; i < ui.events.size(); ++i) {
     const PointerEvent& e = ui.events[i];
@@ -210,6 +212,20 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item) {
 bool ui_text_took_keys(const Ui& ui) { return ui.keys_taken; }
 
 WidgetId ui_open_entry(const Ui& ui) { return ui.entry; }
+
+bool ui_cancel_edit(Ui& ui) {
+  if (ui.entry == 0 && ui.keyboard_text_box == 0) return false;
+  ui_detail::close_entry(ui);
+  if (ui.keyboard_text_box != 0) {
+    // The toolkit has no public way to end an edit; its own Escape would
+    // also put back the text the box had when the edit began.
+    ImGui::SetCurrentContext(ui.context);
+    ImGui::ClearActiveID();
+    ui.keyboard_text_box = 0;
+  }
+  ui.edit_cancelled = true;
+  return true;
+}
 
 namespace ui_detail {
 

@@ -10,7 +10,8 @@
 //   pass counts, so a pass that holds several clicks reports all of them.
 // - Drags follow the pointer from the press on, wherever it goes.
 // - A double click or a Ctrl+click on a number dialer opens a typed entry
-//   over it; the entry holds the keyboard until Return or a press elsewhere.
+//   over it; the entry holds the keyboard until Return, a press elsewhere or
+//   Escape (ui_cancel_edit).
 // - Keys typed into a text field (a text box holding the keyboard, the typed
 //   entry) are the field's; ui_text_took_keys tells the program's own keys.
 // The window shell's events (or a test) hand the pass its pointer events;
@@ -125,6 +126,10 @@ struct Ui {
   bool entry_set = false;
   // A text field held the keyboard in this pass, so the pass's keys were its.
   bool keys_taken = false;
+  // The text box that held the keyboard at the end of its last pass (0: none).
+  WidgetId keyboard_text_box = 0;
+  // An edit was cancelled before this pass: its keys were still the edit's.
+  bool edit_cancelled = false;
 
   // The drop-down list that is open over everything else.
   WidgetId open_list = 0;
@@ -183,6 +188,11 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item);
 bool ui_text_took_keys(const Ui& ui);
 // The number dialer whose typed entry is open (0: none).
 WidgetId ui_open_entry(const Ui& ui);
+// Between passes: cancels the edit that holds the keyboard, as Escape does.
+// A dialer's typed entry closes and its value stays; a text box lets go of
+// the keyboard and keeps its text, as after Return. The keys of the next
+// pass are still the edit's. False when no edit was open.
+bool ui_cancel_edit(Ui& ui);
 
 // For widget implementations.
 namespace ui_detail {

@@ -476,7 +476,12 @@ std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place&
   const Color c = or_theme(text_color, ui.theme.label);
   std::string edited = text;
   const bool changed = input_text(ui, id, r, edited, c, NO_FILL, ImGuiInputTextFlags_None, false);
-  if (ImGui::IsItemActive()) ui.keys_taken = true;
+  if (ImGui::IsItemActive()) {
+    ui.keys_taken = true;
+    ui.keyboard_text_box = id;
+  } else if (ui.keyboard_text_box == id) {
+    ui.keyboard_text_box = 0;
+  }
   WidgetRecord& rec = record(ui, id, WidgetKind::TextBox, r, true);
   rec.color = c;
   rec.text = edited;

@@ -35,11 +35,11 @@
 //   moves it by one unit of its integer part, with Shift by one unit of its
 //   last decimal. A double click or a Ctrl+click opens a typed entry over
 //   it with the value shown; Return gives the number typed (text that is not
-//   a number gives nothing), a press elsewhere cancels it. Either way the
-//   value is limited to the range and cut to the decimals, as shown; it is
-//   reported only when it differs from what the dialer shows, so pressing a
-//   dialer whose stored value lies outside its range leaves that value
-//   alone.
+//   a number gives nothing), a press elsewhere or Escape cancels it. Either
+//   way the value is limited to the range and cut to the decimals, as shown;
+//   it is reported only when it differs from what the dialer shows, so
+//   pressing a dialer whose stored value lies outside its range leaves that
+//   value alone.
 // - slider: the value under the pointer while it is pressed and dragged
 //   (left edge min, right edge max), when it differs from `value`.
 // - drop_down_list: a click opens its list over everything else; a click on
@@ -109,7 +109,8 @@ std::optional<size_t> drop_down_list(Ui& ui, WidgetId id, Size size, const Place
                                      std::span<const std::string_view> items, std::optional<size_t> selected,
                                      Color color = THEME_COLOR);
 // A one-line text box without a fill of its own (it lies in a frame). Keys
-// typed while it holds the keyboard are its own (ui_text_took_keys).
+// typed while it holds the keyboard are its own (ui_text_took_keys); Return,
+// a press elsewhere or Escape ends the edit and keeps the text.
 std::optional<std::string> text_box(Ui& ui, WidgetId id, Size size, const Place& place, const std::string& text,
                                     Color text_color = THEME_COLOR);
 
