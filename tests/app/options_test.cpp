@@ -81,7 +81,7 @@ TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
   };
   const Case cases[] = {
       {{"-s", "256"}, "Could not convert: --sidmodel = 256"},
-      {{"-r", "x"}, "Could not convert"},
+      {{"-r", "4000000000000000000000"}, "Could not convert: --resampling = 4000000000000000000000"},
       {{"-m", "-1"}, "--multisampling"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
       {{"-b", "2147483647"}, "--buffersize: Value 2147483647 not in range"},
@@ -94,6 +94,34 @@ TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
     EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
     EXPECT_EQ(p.err.find('\n'), p.err.size() - 1) << p.err;
   }
+}
+
+// Text that is no whole number is refused as such, by every numeric option,
+// and not with a range that nobody typed.
+TEST(Options, ANonNumberIsRefusedAsNoWholeNumber) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"-b", "abc"}, "--buffersize: a whole number is expected, not \"abc\"\n"},
+      {{"--buffersize", "1.5"}, "--buffersize: a whole number is expected, not \"1.5\"\n"},
+      {{"-b", "1e3"}, "--buffersize: a whole number is expected, not \"1e3\"\n"},
+      {{"-b", ""}, "--buffersize: a whole number is expected, not \"\"\n"},
+      {{"-s", "abc"}, "--sidmodel: a whole number is expected, not \"abc\"\n"},
+      {{"-r", "x"}, "--resampling: a whole number is expected, not \"x\"\n"},
+      {{"-m", "4x"}, "--multisampling: a whole number is expected, not \"4x\"\n"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<int>(p.result)) << c.line;
+    EXPECT_EQ(std::get<int>(p.result), 1) << c.line;
+    EXPECT_EQ(p.err, c.line);
+    EXPECT_EQ(p.out, "");
+  }
+  // Whole numbers still reach the range and the conversion.
+  EXPECT_EQ(block_seconds(options({"-b", "0x1f4"})), 0.5);
+  EXPECT_EQ(block_seconds(options({"-b", "-7"})), 0.2);
 }
 
 TEST(Options, HelpListsEveryOptionAndEndsWithStatusZero) {
