@@ -225,7 +225,10 @@ TEST(ProjectBar, EachOutcomeHasItsLineUnderTheBar) {
   const std::string total =
       printed.substr(total_at + total_line.size(),
                      printed.find(' ', total_at + total_line.size()) - total_at - total_line.size());
-  expect_line("exported ./ctk/song.asm, " + total + " bytes", GREY);
+  // The number counts the song data, as the console's total does: the
+  // file holds its text around that.
+  expect_line("exported ./ctk/song.asm (" + total + " bytes of song data)", GREY);
+  EXPECT_GT(fs::file_size("ctk/song.asm"), std::stoull(total));
 
   h.gui.project_name = "a/b";
   testing::internal::CaptureStderr();

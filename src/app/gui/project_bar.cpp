@@ -60,8 +60,9 @@ void export_song(GuiState& gui, SidPlayer& player) {
     show_error(gui, *error);
     return;
   }
-  show_success(gui, "exported " + export_path(player.name) + ", " +
-                        std::to_string(std::get<ExportSize>(exported).total_bytes) + " bytes");
+  // The number is the song data the console's total counts, not the file's size.
+  show_success(gui, "exported " + export_path(player.name) + " (" +
+                        std::to_string(std::get<ExportSize>(exported).total_bytes) + " bytes of song data)");
 }
 
 }  // namespace
