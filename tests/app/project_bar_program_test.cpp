@@ -1,9 +1,9 @@
 // The project bar of the real program, driven from outside with xdotool
 // under the test's X server: a typed name, SAVE, EXPORT and a LOAD that
-// fails; the keys given back by the name box and a value typed into "H";
-// and the flat colours of the bar's buttons and the instrument buttons on
-// screen. The program runs in a temporary working folder that holds "ctk/"
-// and a link to the assets.
+// fails; the keys given back by the name box, a value typed into "H" and
+// one cancelled with Escape; and the flat colours of the bar's buttons and
+// the instrument buttons on screen. The program runs in a temporary working
+// folder that holds "ctk/" and a link to the assets.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +136,19 @@ class ProjectBarProgram : public testing::Test {
     // Wider than the old text and its cursor together.
     ASSERT_TRUE(eventually([&] { return ink_end(name_box()) > ink_end(before) + 4; })) << "no new text";
   }
+  void key(const std::string& keys) { run_command("xdotool windowfocus --sync " + window + " key " + keys); }
+  std::string pixel(std::pair<int, int> at) {
+    return screen_pixels(program->dir / "pixel.png", {{g.x + at.first, g.y + at.second}})[0];
+  }
+  // The typed entry of "H" lies dark over the dialer.
+  bool hold_entry_open() {
+    int r = 0;
+    return std::sscanf(pixel(HOLD_RIGHT_END).c_str(), "srgb(%d", &r) == 1 && r < 100;
+  }
+  void double_click_hold() {
+    run_command("xdotool mousemove --sync " + std::to_string(g.x + HOLD.first) + " " +
+                std::to_string(g.y + HOLD.second) + " click --repeat 2 --delay 80 1");
+  }
   void move_away() {
     run_command("xdotool mousemove --sync " + std::to_string(g.x + AWAY.first) + " " +
                 std::to_string(g.y + AWAY.second));
@@ -215,11 +228,6 @@ TEST_F(ProjectBarProgram, SaveExportAndAFailedLoad) {
 }
 
 TEST_F(ProjectBarProgram, KeysGoBackAfterTheNameAndHoldTakesATypedValue) {
-  auto key = [&](const std::string& keys) { run_command("xdotool windowfocus --sync " + window + " key " + keys); };
-  auto pixel = [&](std::pair<int, int> at) {
-    return screen_pixels(program->dir / "pixel.png", {{g.x + at.first, g.y + at.second}})[0];
-  };
-
   // Return ends the edit (its cursor goes) and keeps the text; the letter
   // typed next plays its note and is not added to the name.
   ASSERT_NO_FATAL_FAILURE(type_name("x"));
@@ -234,23 +242,45 @@ TEST_F(ProjectBarProgram, KeysGoBackAfterTheNameAndHoldTakesATypedValue) {
 
   // "H": a double click opens its entry, dark over the dialer; 500 and
   // Return close it again with the value.
-  auto entry_open = [&] {
-    int r = 0;
-    return std::sscanf(pixel(HOLD_RIGHT_END).c_str(), "srgb(%d", &r) == 1 && r < 100;
-  };
-  ASSERT_FALSE(entry_open());
-  run_command("xdotool mousemove --sync " + std::to_string(g.x + HOLD.first) + " " +
-              std::to_string(g.y + HOLD.second) + " click --repeat 2 --delay 80 1");
-  ASSERT_TRUE(eventually(entry_open)) << "no entry over \"H\"";
+  ASSERT_FALSE(hold_entry_open());
+  double_click_hold();
+  ASSERT_TRUE(eventually([&] { return hold_entry_open(); })) << "no entry over \"H\"";
   run_command("xdotool windowfocus --sync " + window + " type --delay 150 '500'");
   key("Return");
-  ASSERT_TRUE(eventually([&] { return !entry_open(); })) << "the entry stays open";
+  ASSERT_TRUE(eventually([&] { return !hold_entry_open(); })) << "the entry stays open";
 
   click(SAVE);
   const fs::path saved = work / "ctk" / "defaultx";
   EXPECT_TRUE(eventually([&] { return read_text(saved / "instruments.json").find("\"hold\":500,") != std::string::npos; }))
       << read_text(saved / "instruments.json").substr(0, 300) << ls(work / "ctk");
   EXPECT_FALSE(fs::exists(work / "ctk" / "defaultxj"));
+}
+
+// Escape in an open entry cancels it: the value stays, the program runs on
+// while the key is held and after its release, and the next Escape ends it.
+TEST_F(ProjectBarProgram, EscapeCancelsATypedValueAndOnlyTheNextEscapeQuits) {
+  double_click_hold();
+  ASSERT_TRUE(eventually([&] { return hold_entry_open(); })) << "no entry over \"H\"";
+  run_command("xdotool windowfocus --sync " + window + " type --delay 150 '777'");
+  run_command("xdotool windowfocus --sync " + window + " keydown Escape");
+  ASSERT_TRUE(eventually([&] { return !hold_entry_open(); })) << "Escape left the entry open";
+
+  // Events are handled in order: a SAVE that is written, and an EXPORT after
+  // the release, show that neither the held key nor its release ended it.
+  const fs::path instruments = work / "ctk" / "default" / "instruments.json";
+  click(SAVE);
+  ASSERT_TRUE(eventually([&] { return fs::exists(instruments) || program->wait(0ms); }));
+  ASSERT_FALSE(program->status) << "ended while Escape was held";
+  EXPECT_NE(read_text(instruments).find("\"hold\":0,"), std::string::npos)
+      << read_text(instruments).substr(0, 300);
+  EXPECT_EQ(read_text(instruments).find("\"hold\":777,"), std::string::npos);
+  run_command("xdotool windowfocus --sync " + window + " keyup Escape");
+  click(EXPORT);
+  ASSERT_TRUE(eventually([&] { return fs::exists(work / "ctk" / "default.asm") || program->wait(0ms); }));
+  ASSERT_FALSE(program->status) << "ended on the release of the Escape that cancelled";
+
+  key("Escape");
+  EXPECT_EQ(program->wait(), 0) << program->stderr_text();
 }
 
 TEST_F(ProjectBarProgram, FlatWidgetsShowTheirColours) {
