@@ -9,4 +9,7 @@ cd "$(dirname "$0")/.."
 # this switched them off).
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target chiptrek
+# Projects go to ctk/ in the folder the program starts in (here), and a
+# SAVE does not create it; .gitignore keeps it out of the repository.
+mkdir -p ctk
 exec ./build/src/app/chiptrek "$@"

@@ -83,6 +83,9 @@ mkdir -p "$STAGE"
 x86_64-w64-mingw32-strip -o "$STAGE/chiptrek.exe" "$EXE"
 cp -r assets "$STAGE/"
 cp cmake/windows/README.txt "$STAGE/"
+# Projects are saved into ctk\ of the working folder, which a SAVE does not
+# create: the first SAVE of a fresh unpack needs it there.
+mkdir "$STAGE/ctk"
 (cd "$BUILD_DIR/package" && zip -qr "$NAME.zip" "$NAME")
 ZIP=$BUILD_DIR/package/$NAME.zip
 
@@ -93,9 +96,11 @@ $NAME/assets/fonts/
 $NAME/assets/fonts/NotoSans/
 $NAME/assets/fonts/NotoSans/COPYRIGHT-fonts-noto-core.txt
 $NAME/assets/fonts/NotoSans/NotoSans-Regular.ttf
-$NAME/chiptrek.exe"
+$NAME/chiptrek.exe
+$NAME/ctk/"
 if ! diff <(unzip -Z1 "$ZIP" | LC_ALL=C sort) <(echo "$expected"); then
   echo "windows.sh: $ZIP does not hold what it should" >&2
   exit 1
 fi
+bash tests/windows/first_save_under_wine.sh "$WINE64" "$ZIP"
 echo "windows.sh: $ZIP"
