@@ -146,6 +146,16 @@ TEST(DialerEntry, EscapeCancelsItAndOnlyTheNextEscapeEndsTheProgram) {
          h.queue_key_release(SDLK_ESCAPE);
          h.pass();
        }},
+      // The pass's keys were typed into the entry: "4" chooses no octave.
+      {"in the pass of a typed key",
+       [](GuiHarness& h) {
+         h.queue_key_press(SDLK_4);
+         h.queue_key_release(SDLK_4);
+         h.queue_text("4");
+         h.queue_key_press(SDLK_ESCAPE);
+         h.queue_key_release(SDLK_ESCAPE);
+         h.pass();
+       }},
   };
   for (const Case& c : cases) {
     GuiHarness h;
@@ -158,6 +168,7 @@ TEST(DialerEntry, EscapeCancelsItAndOnlyTheNextEscapeEndsTheProgram) {
     EXPECT_EQ(ui_open_entry(h.ui), 0u) << c.name;
     EXPECT_EQ(edited(h).hold, 0) << c.name;
     EXPECT_EQ(h.gui.preview_countdown, 0) << c.name;
+    EXPECT_EQ(h.gui.octave[0], 0) << c.name;
     h.pass();
     EXPECT_EQ(h.widget(h.ids.hold_dialer).text, "H: 0") << c.name;
 

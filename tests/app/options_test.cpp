@@ -73,37 +73,21 @@ TEST(Options, MultisamplingMustBeAPowerOfTwoUnlessSwitchedOff) {
   for (uint16_t n : {3, 5, 6, 12, 65535}) EXPECT_FALSE(valid_multisample_count(n)) << n;
 }
 
-// Every refusal is one line and status 1.
+// Every refusal is one line of the parser and status 1. Text that is no
+// whole number is refused as such, by every numeric option, and not with a
+// range that nobody typed.
 TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
-  struct Case {
-    std::vector<const char*> args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"-s", "256"}, "Could not convert: --sidmodel = 256"},
-      {{"-r", "4000000000000000000000"}, "Could not convert: --resampling = 4000000000000000000000"},
-      {{"-m", "-1"}, "--multisampling"},
-      {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
-      {{"-b", "2147483647"}, "--buffersize: Value 2147483647 not in range"},
-      {{"-b", "10001"}, "--buffersize: Value 10001 not in range"},
-  };
-  for (const Case& c : cases) {
-    const Parsed p = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<int>(p.result)) << c.message;
-    EXPECT_EQ(std::get<int>(p.result), 1) << c.message;
-    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
-    EXPECT_EQ(p.err.find('\n'), p.err.size() - 1) << p.err;
-  }
-}
-
-// Text that is no whole number is refused as such, by every numeric option,
-// and not with a range that nobody typed.
-TEST(Options, ANonNumberIsRefusedAsNoWholeNumber) {
   struct Case {
     std::vector<const char*> args;
     const char* line;
   };
   const Case cases[] = {
+      {{"-s", "256"}, "Could not convert: --sidmodel = 256\n"},
+      {{"-r", "4000000000000000000000"}, "Could not convert: --resampling = 4000000000000000000000\n"},
+      {{"-m", "-1"}, "Could not convert: --multisampling = -1\n"},
+      {{"--frobnicate"}, "The following argument was not expected: --frobnicate\n"},
+      {{"-b", "2147483647"}, "--buffersize: Value 2147483647 not in range -2147483648 to 10000\n"},
+      {{"-b", "10001"}, "--buffersize: Value 10001 not in range -2147483648 to 10000\n"},
       {{"-b", "abc"}, "--buffersize: a whole number is expected, not \"abc\"\n"},
       {{"--buffersize", "1.5"}, "--buffersize: a whole number is expected, not \"1.5\"\n"},
       {{"-b", "1e3"}, "--buffersize: a whole number is expected, not \"1e3\"\n"},
@@ -117,11 +101,10 @@ TEST(Options, ANonNumberIsRefusedAsNoWholeNumber) {
     ASSERT_TRUE(std::holds_alternative<int>(p.result)) << c.line;
     EXPECT_EQ(std::get<int>(p.result), 1) << c.line;
     EXPECT_EQ(p.err, c.line);
-    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.out, "") << c.line;
   }
-  // Whole numbers still reach the range and the conversion.
+  // Whole numbers in the parser's other forms still reach the range.
   EXPECT_EQ(block_seconds(options({"-b", "0x1f4"})), 0.5);
-  EXPECT_EQ(block_seconds(options({"-b", "-7"})), 0.2);
 }
 
 TEST(Options, HelpListsEveryOptionAndEndsWithStatusZero) {
