@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
+
+#include "platform/files/utf16.h"
 
 namespace {
 
@@ -43,4 +46,13 @@ std::wstring extended_path(const std::wstring& path, std::error_code& error) {
   if (full.starts_with(DEVICE)) return path;
   if (full.starts_with(UNC)) return std::wstring(EXTENDED_UNC).append(full, UNC.size());
   return std::wstring(EXTENDED).append(full);
+}
+
+std::wstring windows_path(const std::string& path, std::error_code& error) {
+  const std::optional<std::wstring> w = utf16_from_utf8(path);
+  if (!w) {
+    error = {ERROR_NO_UNICODE_TRANSLATION, std::system_category()};
+    return {};
+  }
+  return extended_path(*w, error);
 }

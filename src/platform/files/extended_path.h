@@ -16,3 +16,9 @@
 // they always have. When Windows cannot make the path absolute, its error
 // is in `error`.
 std::wstring extended_path(const std::wstring& path, std::error_code& error);
+
+// A program's path (UTF-8) as Windows' wide-character calls take it: in
+// UTF-16 and extended, so that paths beyond 260 characters work without the
+// system's long-path setting. An invalid UTF-8 path fails as Windows fails
+// an untranslatable name.
+std::wstring windows_path(const std::string& path, std::error_code& error);

@@ -15,26 +15,13 @@ std::error_code result(BOOL ok) { return ok ? std::error_code() : last_error(); 
 
 HANDLE native(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// The path for the wide-character calls, every one of them: extended, so
-// that paths beyond 260 characters work without the system's long-path
-// setting. An invalid UTF-8 path fails as Windows fails an untranslatable
-// name.
-std::wstring wide(const std::string& path, std::error_code& error) {
-  const std::optional<std::wstring> w = utf16_from_utf8(path);
-  if (!w) {
-    error = {ERROR_NO_UNICODE_TRANSLATION, std::system_category()};
-    return {};
-  }
-  return extended_path(*w, error);
-}
-
 // ReadFile and WriteFile take at most a DWORD of bytes at a time.
 DWORD chunk(size_t size) { return static_cast<DWORD>(std::min<size_t>(size, 1u << 30)); }
 
 // Others may read, replace or delete a file while it is open here, as on
 // POSIX systems.
 HANDLE open_handle(const std::string& path, DWORD access, DWORD disposition, std::error_code& error) {
-  const std::wstring w = wide(path, error);
+  const std::wstring w = windows_path(path, error);
   if (error) return INVALID_HANDLE_VALUE;
   const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE handle =
@@ -74,9 +61,9 @@ std::optional<FileKind> kind_of_target(const std::wstring& w, std::error_code& e
 // disk when the call returns.
 std::error_code move_path(const std::string& from, const std::string& to, DWORD flags) {
   std::error_code error;
-  const std::wstring w_from = wide(from, error);
+  const std::wstring w_from = windows_path(from, error);
   if (error) return error;
-  const std::wstring w_to = wide(to, error);
+  const std::wstring w_to = windows_path(to, error);
   if (error) return error;
   return result(MoveFileExW(w_from.c_str(), w_to.c_str(), flags | MOVEFILE_WRITE_THROUGH));
 }
@@ -140,18 +127,18 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
 
 std::error_code remove_file(const std::string& path) {
   std::error_code error;
-  const std::wstring w = wide(path, error);
+  const std::wstring w = windows_path(path, error);
   return error ? error : result(DeleteFileW(w.c_str()));
 }
 
 std::error_code make_folder(const std::string& path) {
   std::error_code error;
-  const std::wstring w = wide(path, error);
+  const std::wstring w = windows_path(path, error);
   return error ? error : result(CreateDirectoryW(w.c_str(), nullptr));
 }
 
 std::optional<FileKind> kind_at(const std::string& path, std::error_code& error, Links links) {
-  const std::wstring w = wide(path, error);
+  const std::wstring w = windows_path(path, error);
   if (error) return std::nullopt;
   const DWORD attributes = GetFileAttributesW(w.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return nothing_there(GetLastError(), error);
@@ -169,7 +156,7 @@ std::vector<std::string> folder_entries(const std::string& path, std::error_code
                  : std::error_code(ERROR_PATH_NOT_FOUND, std::system_category());
     return entries;
   }
-  const std::wstring pattern = wide(path + "/*", error);
+  const std::wstring pattern = windows_path(path + "/*", error);
   if (error) return entries;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
@@ -192,7 +179,7 @@ std::error_code rename_path(const std::string& from, const std::string& to) { re
 
 std::error_code remove_folder(const std::string& path) {
   std::error_code error;
-  const std::wstring w = wide(path, error);
+  const std::wstring w = windows_path(path, error);
   return error ? error : result(RemoveDirectoryW(w.c_str()));
 }
 
