@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "project/folder_swap.h"
 #include "project/json_reader.h"
@@ -70,6 +71,22 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
   return std::move(*result.value);
 }
 
+// Takes the lock of the project `name` for `doing` ("save", "load"): the
+// lock, or the error text when another program holds it beyond `wait`. A
+// lock that cannot be had for any other reason (no "./ctk", a folder that
+// cannot be written) is done without: the work that follows meets the same
+// fault and names it, and no other program can save there either.
+std::variant<FileLock, ErrorText> lock_project(std::string_view name, std::string_view doing,
+                                               std::chrono::milliseconds wait) {
+  std::error_code error;
+  FileLock lock = lock_file(project_lock_path(name), wait, error);
+  if (error == std::errc::resource_unavailable_try_again) {
+    return "cannot " + std::string(doing) + " " + quote_path_for_message(project_folder(name)) +
+           ": another program is saving or loading this project";
+  }
+  return lock;
+}
+
 // The folder of a project name and the two names beside it that its save
 // uses while it runs.
 FolderNames folder_names(std::string_view name) {
@@ -80,6 +97,8 @@ FolderNames folder_names(std::string_view name) {
 }  // namespace
 
 std::string project_folder(std::string_view name) { return ctk_path(name); }
+
+std::string project_lock_path(std::string_view name) { return ctk_path(own_entry_name(name, LOCK_SUFFIX)); }
 
 ProjectData project_data_of(const SidPlayer& p) {
   return ProjectData{p.name,          p.player_speed, p.bpm, p.tick_scale, p.export_quantsize,
@@ -120,7 +139,7 @@ void apply_loaded_project(SidPlayer& player, LoadedProject&& project) {
   player.recompute_timing();
 }
 
-std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap) {
+std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap, std::chrono::milliseconds wait) {
   if (auto error = check_project_name(player.name)) return error;
   std::string instruments, track, project;
   instruments.reserve(700'000);
@@ -130,14 +149,18 @@ std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap) {
   write_json_project_data(project, project_data_of(player));
   const std::array<FolderFile, 3> files = {FolderFile{INSTRUMENTS_FILE, instruments},
                                            FolderFile{TRACK_FILE, track}, FolderFile{PROJECT_FILE, project}};
+  const auto locked = lock_project(player.name, "save", wait);
+  if (const ErrorText* error = std::get_if<ErrorText>(&locked)) return *error;
   // The empty name is "./ctk" itself, which holds every other project and
   // cannot be swapped for a fresh folder.
   if (player.name.empty()) return replace_files_one_by_one(CTK_FOLDER, files);
   return replace_folder_files(folder_names(player.name), files, swap);
 }
 
-std::variant<LoadFound, ErrorText> load_project(SidPlayer& player) {
+std::variant<LoadFound, ErrorText> load_project(SidPlayer& player, std::chrono::milliseconds wait) {
   if (auto error = check_project_name(player.name)) return *error;
+  const auto locked = lock_project(player.name, "load", wait);
+  if (const ErrorText* error = std::get_if<ErrorText>(&locked)) return *error;
   const std::string folder = project_folder(player.name);
   if (!player.name.empty()) recover_folder(folder_names(player.name));
   if (!something_at(folder)) return LoadFound::Nothing;

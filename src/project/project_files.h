@@ -7,7 +7,16 @@
 // at any point, it leaves the old project whole or the new one, never a mix,
 // and a first save that does not finish leaves no folder. The load reads and
 // checks all three files before it changes anything in the player.
+//
+// Saves and loads of one name in other programs (the program open twice in
+// one folder) wait for each other: each holds the lock of the file
+// ".<name>.lck" in "./ctk" (file_lock.h) while it writes and swaps, or
+// reads, so a load never reads half of one save and half of another, and
+// two saves never share their temporary folders. The file is there only
+// while someone holds its lock (on POSIX systems also after a program ended
+// while it held it, until the next save or load of the name).
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,11 +38,18 @@ inline constexpr std::string_view PROJECT_FILE = "project.json";
 // on the memory and time a load may take.
 inline constexpr uint64_t MAX_PROJECT_FILE_BYTES = 16 * 1024 * 1024;
 
+// How long a save or load waits while another program saves or loads the
+// same project, far beyond any save's time, before it gives up with an
+// error that says so.
+inline constexpr std::chrono::milliseconds PROJECT_LOCK_WAIT{5000};
+
 // Writes the player's instrument bank, song and settings as the folder of its
 // name, creating the folder but not "./ctk". Gives the error text. The empty
 // name writes into "./ctk" itself, file by file. `swap` is for tests of the
-// way systems without an exchange of folders save.
-std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap = SwapBy::ExchangeWhereSupported);
+// way systems without an exchange of folders save; `wait`, for tests of a
+// save that waits in vain.
+std::optional<ErrorText> save_project(const SidPlayer& player, SwapBy swap = SwapBy::ExchangeWhereSupported,
+                                      std::chrono::milliseconds wait = PROJECT_LOCK_WAIT);
 // What a load found at the folder of the player's name.
 enum class LoadFound : uint8_t {
   Project,  // read into the player
@@ -42,12 +58,17 @@ enum class LoadFound : uint8_t {
 // Reads the folder of the player's name into the player; nothing at all when
 // the folder does not exist. Gives what it found, or the error text with the
 // player unchanged.
-std::variant<LoadFound, ErrorText> load_project(SidPlayer& player);
+std::variant<LoadFound, ErrorText> load_project(SidPlayer& player,
+                                                std::chrono::milliseconds wait = PROJECT_LOCK_WAIT);
 
 // The pieces the two are built from.
 
 // "./ctk/" followed by the name, unchanged.
 std::string project_folder(std::string_view name);
+
+// The file whose lock a save or load of the name holds: ".<name>.lck" in
+// "./ctk".
+std::string project_lock_path(std::string_view name);
 
 // The settings record of the player, as "project.json" holds it.
 ProjectData project_data_of(const SidPlayer& player);

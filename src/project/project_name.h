@@ -15,15 +15,19 @@
 inline constexpr char CTK_FOLDER[] = "./ctk";
 
 // What a project name becomes in CTK_FOLDER besides its folder: its export
-// "<name>.asm", and while a save runs ".<name>.new" and ".<name>.old", the
-// save's own folders, which no name can stand for.
+// "<name>.asm"; while a save runs ".<name>.new" and ".<name>.old", the
+// save's own folders; and while a save or load runs ".<name>.lck", the file
+// whose lock keeps other programs' saves and loads of the name out. No name
+// can stand for these three.
 inline constexpr std::string_view EXPORT_EXTENSION = ".asm";
 inline constexpr std::string_view SAVE_NEW_SUFFIX = ".new";
 inline constexpr std::string_view SAVE_OLD_SUFFIX = ".old";
+inline constexpr std::string_view LOCK_SUFFIX = ".lck";
 
 // The longest name whose every entry fits the 255 bytes of a folder entry.
 inline constexpr size_t MAX_PROJECT_NAME_BYTES = 255 - 1 - SAVE_NEW_SUFFIX.size();
 static_assert(1 + MAX_PROJECT_NAME_BYTES + SAVE_OLD_SUFFIX.size() <= 255);
+static_assert(1 + MAX_PROJECT_NAME_BYTES + LOCK_SUFFIX.size() <= 255);
 static_assert(MAX_PROJECT_NAME_BYTES + EXPORT_EXTENSION.size() <= 255);
 
 // CTK_FOLDER + "/" + entry.

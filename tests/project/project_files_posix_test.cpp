@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/child_process.h"
 #include "project/project_name.h"
 #include "project_files_support.h"
 
@@ -177,6 +181,114 @@ TEST_F(ProjectFiles, AFailedSaveOfTheEmptyNameNamesTheProjectFile) {
   });
   EXPECT_EQ(error, "cannot write \"./ctk/instruments.json\": " + std::generic_category().message(EFBIG));
   EXPECT_TRUE(fs::is_empty("ctk"));
+}
+
+// Two programs save two versions of one project in loops while a third
+// loads it: each load finds one whole version, no save fails, and when the
+// savers are killed (in a save, likely) the project loads at once: their
+// locks went with them.
+TEST_F(ProjectFiles, TwoSaversAndALoaderNeverMix) {
+  struct Version {
+    double bpm;
+    uint8_t attack;
+    int8_t first_note;
+  };
+  const Version versions[] = {{100, 1, 1}, {200, 2, 2}};
+  std::unique_ptr<SidPlayer> players[2];
+  for (int v = 0; v < 2; ++v) {
+    players[v] = make_player();
+    players[v]->name = "p";
+    players[v]->bpm = versions[v].bpm;                              // project.json
+    players[v]->instruments[0][0].attack = versions[v].attack;      // instruments.json
+    players[v]->track.sequences[0][0][0] = versions[v].first_note;  // track.json
+    players[v]->recompute_timing();
+  }
+  // The version that each of the three files of a loaded project holds.
+  const auto versions_in = [&](const SidPlayer& p) {
+    std::array<int, 3> found = {-1, -1, -1};
+    for (int v = 0; v < 2; ++v) {
+      if (p.instruments[0][0].attack == versions[v].attack) found[0] = v;
+      if (p.track.sequences[0][0][0] == versions[v].first_note) found[1] = v;
+      if (p.bpm == versions[v].bpm) found[2] = v;
+    }
+    return found;
+  };
+  ASSERT_EQ(save_project(*players[0]), std::nullopt);
+
+  // Each saver tells of every save through its pipe: "." when done, or the
+  // error and the end.
+  int pipes[2][2];
+  std::vector<std::unique_ptr<ChildProcess>> savers;
+  for (int v = 0; v < 2; ++v) {
+    ASSERT_EQ(::pipe(pipes[v]), 0);
+    savers.push_back(std::make_unique<ChildProcess>([&, v] {
+      for (;;) {
+        const auto error = save_project(*players[v]);
+        const std::string report = error ? "!" + *error : ".";
+        if (::write(pipes[v][1], report.data(), report.size()) < 0 || error) return;
+      }
+    }));
+    ASSERT_TRUE(savers.back()->started());
+    ::close(pipes[v][1]);
+  }
+
+  // A load after each report of a save, most likely while the other saver
+  // saves, until each saver has saved and the loader loaded this often.
+  constexpr int SAVES = 10;
+  constexpr int LOADS = 20;
+  int saves[2] = {0, 0};
+  int loads = 0;
+  std::array<bool, 2> loaded_version = {false, false};
+  std::string problem;
+  auto loaded = make_player();
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (problem.empty() && (std::min(saves[0], saves[1]) < SAVES || loads < LOADS)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ends[2] = {{pipes[0][0], POLLIN, 0}, {pipes[1][0], POLLIN, 0}};
+    if (left.count() <= 0 || ::poll(ends, 2, static_cast<int>(left.count())) <= 0) {
+      problem = "no save done in 120 s";
+      break;
+    }
+    for (int v = 0; v < 2; ++v) {
+      if (ends[v].revents == 0) continue;
+      char text[512];
+      const ssize_t n = ::read(pipes[v][0], text, sizeof text);
+      const std::string report(text, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+      if (n <= 0 || report.find('!') != std::string::npos) {
+        problem = "saver " + std::to_string(v) + ": " + (n <= 0 ? "ended" : report.substr(report.find('!')));
+      }
+      saves[v] += static_cast<int>(std::count(report.begin(), report.end(), '.'));
+    }
+    loaded->name = "p";
+    const auto result = load_project(*loaded);
+    ++loads;
+    if (const ErrorText* error = std::get_if<ErrorText>(&result)) {
+      problem = "load " + std::to_string(loads) + ": " + *error;
+    } else if (std::get<LoadFound>(result) != LoadFound::Project) {
+      problem = "load " + std::to_string(loads) + ": no project";
+    } else {
+      const std::array<int, 3> found = versions_in(*loaded);
+      if (found[0] < 0 || found[0] != found[1] || found[0] != found[2]) {
+        problem = "load " + std::to_string(loads) + ": files of versions " + std::to_string(found[0]) + ", " +
+                  std::to_string(found[1]) + ", " + std::to_string(found[2]);
+      } else {
+        loaded_version[found[0]] = true;
+      }
+    }
+  }
+  savers.clear();
+  for (const auto& ends : pipes) ::close(ends[0]);
+  EXPECT_EQ(problem, "") << "after " << saves[0] << " and " << saves[1] << " saves";
+  // Both versions took turns.
+  EXPECT_TRUE(loaded_version[0] && loaded_version[1]);
+
+  loaded->name = "p";
+  ASSERT_EQ(load_project(*loaded, 0ms), LOADED);
+  const std::array<int, 3> found = versions_in(*loaded);
+  EXPECT_TRUE(found[0] >= 0 && found[0] == found[1] && found[0] == found[2]);
+  ASSERT_EQ(save_project(*players[1], SwapBy::ExchangeWhereSupported, 0ms), std::nullopt);
+  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
 }
 
 // A saving process killed at random moments, again and again: the project

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -34,13 +36,29 @@ inline std::vector<std::string> entries_of(const fs::path& folder) {
   return names;
 }
 
+// Everything under a folder: each path below it with the bytes of the file
+// there, "/" for a folder, "->" and the target for a link (not followed),
+// and "?" for anything else (a FIFO is not read).
+inline std::map<std::string, std::string> tree_of(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string path = fs::relative(entry.path(), folder).generic_string();
+    const fs::file_type type = entry.symlink_status().type();
+    tree[path] = type == fs::file_type::symlink     ? "->" + fs::read_symlink(entry.path()).generic_string()
+                 : type == fs::file_type::directory ? "/"
+                 : type == fs::file_type::regular   ? read_file(entry.path())
+                                                    : "?";
+  }
+  return tree;
+}
+
 inline void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
 // The error of a load; nothing when it succeeded.
-inline std::optional<ErrorText> load_error(SidPlayer& p) {
-  auto loaded = load_project(p);
+inline std::optional<ErrorText> load_error(SidPlayer& p, std::chrono::milliseconds wait = PROJECT_LOCK_WAIT) {
+  auto loaded = load_project(p, wait);
   if (const ErrorText* error = std::get_if<ErrorText>(&loaded)) return *error;
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -12,12 +13,14 @@
 #include <system_error>
 
 #include "engine/sid_player.h"
+#include "platform/files/file_lock.h"
 #include "project/project_name.h"
 #include "project_files_support.h"
 
 namespace {
 
 using namespace project_files_test;
+using namespace std::chrono_literals;
 
 // The operating system's own texts for the errors these tests provoke.
 #ifdef _WIN32
@@ -421,6 +424,41 @@ TEST_F(ProjectFiles, NonFiniteFloatsAreSavedButRefusedOnLoad) {
   ASSERT_TRUE(loaded.has_value());
   EXPECT_NE(loaded->find("invalid type: null, expected f64 at line 1 column 320"), std::string::npos)
       << *loaded;
+}
+
+// While another program saves or loads the project (and so holds its lock),
+// a save or load waits for it; after its wait it gives up, says so and has
+// changed nothing. Once the lock is let go, both work, and its file goes.
+TEST_F(ProjectFiles, AnotherProgramsSaveOrLoadHoldsThisOneOff) {
+  auto saved = make_player();
+  saved->name = "p";
+  ASSERT_EQ(save_project(*saved), std::nullopt);
+  std::error_code error;
+  FileLock other = lock_file(project_lock_path("p"), 0ms, error);
+  ASSERT_TRUE(other.is_held()) << error.message();
+  const auto before = tree_of("ctk");
+
+  auto p = make_player();
+  make_unusual(*p);
+  p->name = "p";
+  EXPECT_EQ(save_project(*p, SwapBy::ExchangeWhereSupported, 0ms),
+            ErrorText("cannot save \"./ctk/p\": another program is saving or loading this project"));
+  auto q = make_player();
+  q->name = "p";
+  const ProjectState unchanged = state_of(*q);
+  EXPECT_EQ(load_error(*q, 0ms),
+            ErrorText("cannot load \"./ctk/p\": another program is saving or loading this project"));
+  EXPECT_TRUE(state_of(*q) == unchanged);
+  EXPECT_TRUE(tree_of("ctk") == before);
+  // Other names are not held off.
+  saved->name = "other";
+  EXPECT_EQ(save_project(*saved, SwapBy::ExchangeWhereSupported, 0ms), std::nullopt);
+
+  other.release();
+  ASSERT_EQ(save_project(*p, SwapBy::ExchangeWhereSupported, 0ms), std::nullopt);
+  ASSERT_EQ(load_project(*q, 0ms), LOADED);
+  EXPECT_TRUE(state_of(*q) == state_of(*p));
+  EXPECT_EQ(entries_of("ctk"), (std::vector<std::string>{"other", "p"}));
 }
 
 }  // namespace
