@@ -27,6 +27,27 @@ bool is_replaced(std::string_view entry, std::span<const FolderFile> files) {
   return std::any_of(files.begin(), files.end(), [&](const FolderFile& f) { return f.name == entry; });
 }
 
+// Refuses, before anything is written, a folder that holds at a file's
+// name anything but a regular file, a link to one, or nothing: the
+// replacement would put a file in its place, and a folder there would go
+// with all it holds.
+std::optional<ErrorText> check_file_places(const std::string& folder, std::span<const FolderFile> files) {
+  for (const FolderFile& file : files) {
+    const std::string path = in_folder(folder, file.name);
+    std::error_code error;
+    const std::optional<FileKind> kind = kind_at(path, error, Links::Followed);
+    if (error) return failed("cannot replace", path, error);
+    if (kind == FileKind::Regular) continue;
+    if (kind == FileKind::Folder) {
+      return failed("cannot replace", path, std::make_error_code(std::errc::is_a_directory));
+    }
+    // Nothing there, unless a link that leads nowhere.
+    if (!kind && !kind_at(path, error)) continue;
+    return "cannot replace " + quote_path_for_message(path) + ": not a regular file";
+  }
+  return std::nullopt;
+}
+
 bool is_folder(const std::string& path) {
   std::error_code error;
   return kind_at(path, error) == FileKind::Folder;
@@ -94,6 +115,7 @@ void recover_folder(const FolderNames& n) {
 std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<const FolderFile> files,
                                               SwapBy swap) {
   recover_folder(n);
+  if (auto refused = check_file_places(n.folder, files)) return refused;
   for (const std::string* leftover : {&n.fresh, &n.aside}) {
     if (const std::error_code error = clear_leftover(*leftover, n.folder, files)) {
       return failed("cannot clear", *leftover, error);
@@ -137,6 +159,7 @@ std::optional<ErrorText> replace_folder_files(const FolderNames& n, std::span<co
 
 std::optional<ErrorText> replace_files_one_by_one(const std::string& folder,
                                                   std::span<const FolderFile> files) {
+  if (auto refused = check_file_places(folder, files)) return refused;
   std::vector<std::string> temps;
   const auto remove_temps = [&](size_t from) {
     for (size_t k = from; k < temps.size(); ++k) remove_file(temps[k]);

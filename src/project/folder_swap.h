@@ -42,9 +42,12 @@ enum class SwapBy { ExchangeWhereSupported, Renames };
 
 // Makes `files` the folder's files, creating the folder (not its parent)
 // when there is none. A symbolic link to a folder is kept, and the files
-// where it leads are replaced one by one. On an error, gives its text with the path it concerns
-// (the folder, or the file in it) and leaves the folder as it was and
-// nothing of the attempt behind.
+// where it leads are replaced one by one. Refused before anything is
+// written: a folder that holds at a file's name anything but a regular
+// file or a link to one (a folder, a FIFO, a link that leads nowhere),
+// which the replacement would throw away. On an error, gives its text with
+// the path it concerns (the folder, or the file in it) and leaves the
+// folder as it was and nothing of the attempt behind.
 std::optional<ErrorText> replace_folder_files(const FolderNames& names, std::span<const FolderFile> files,
                                               SwapBy swap = SwapBy::ExchangeWhereSupported);
 
@@ -55,6 +58,7 @@ void recover_folder(const FolderNames& names);
 // For a folder that cannot be swapped (one that holds other folders, such as
 // "./ctk" itself): each file written beside its old one and renamed over it
 // in turn, so that each is whole, though a failure can leave some new and
-// some old. The folder must exist.
+// some old. The folder must exist. Refuses what replace_folder_files()
+// refuses, in the same way.
 std::optional<ErrorText> replace_files_one_by_one(const std::string& folder,
                                                   std::span<const FolderFile> files);

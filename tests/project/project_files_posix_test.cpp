@@ -16,6 +16,7 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -108,6 +109,58 @@ TEST_F(ProjectFiles, ALinkToAFolderIsSavedThrough) {
   loaded->name = "p";
   ASSERT_EQ(load_project(*loaded), LOADED);
   EXPECT_TRUE(state_of(*loaded) == state_of(*saved));
+}
+
+// At a project file's name, a save takes a regular file or a link to one;
+// anything else stops it before it writes anything, named in the message.
+TEST_F(ProjectFiles, OnlyAFileOrALinkToOneMayStandAtAProjectFilesName) {
+  const std::string refused = "cannot replace \"./ctk/p/track.json\": ";
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::optional<std::string> error;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       refused + "not a regular file"},
+      {"a link to a folder",
+       [](const std::string& path) { fs::create_directory_symlink("../../elsewhere", path); },
+       refused + std::make_error_code(std::errc::is_a_directory).message()},
+      {"a link that leads nowhere", [](const std::string& path) { fs::create_symlink("gone.json", path); },
+       refused + "not a regular file"},
+      {"a link to a file",
+       [](const std::string& path) {
+         fs::copy_file(path, "elsewhere/track.json");
+         fs::remove(path);
+         fs::create_symlink("../../elsewhere/track.json", path);
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("ctk/p");
+    fs::remove_all("elsewhere");
+    fs::create_directory("elsewhere");
+    auto p = make_player();
+    p->name = "p";
+    ASSERT_EQ(save_project(*p), std::nullopt);
+    const std::string path = "ctk/p/track.json";
+    if (c.error) fs::remove(path);
+    c.make(path);
+    const auto before = tree_of("ctk");
+
+    p->bpm = 99;
+    p->recompute_timing();
+    p->track.sequences[0][0][0] = 5;
+    EXPECT_EQ(save_project(*p), c.error);
+    if (c.error) {
+      EXPECT_TRUE(tree_of("ctk") == before);
+      continue;
+    }
+    auto loaded = make_player();
+    loaded->name = "p";
+    ASSERT_EQ(load_project(*loaded), LOADED);
+    EXPECT_TRUE(state_of(*loaded) == state_of(*p));
+  }
 }
 
 // Runs `work` in a child process, under a limit of `max_file_bytes` for any

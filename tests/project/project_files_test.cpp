@@ -309,17 +309,42 @@ TEST_F(ProjectFiles, LeftoversOfAStoppedSaveAreNeverLoaded) {
   EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
 }
 
-// A project file that is a folder now, which no file could be renamed over,
-// goes with the old folder.
-TEST_F(ProjectFiles, AProjectFileMadeAFolderIsReplacedToo) {
-  auto p = make_player();
-  ASSERT_EQ(save_project(*p), std::nullopt);
-  const std::string track = read_file("ctk/default/track.json");
-  fs::remove("ctk/default/track.json");
-  fs::create_directories("ctk/default/track.json/inside");
-  ASSERT_EQ(save_project(*p), std::nullopt);
-  EXPECT_EQ(read_file("ctk/default/track.json"), track);
-  EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"default"});
+// A folder at a project file's name, holding a user's file, stops the save
+// before it writes anything, with that name in the message: the folder and
+// all under "./ctk" stay exactly as they were. The same for the empty name,
+// whose files are replaced one by one in "./ctk" itself.
+TEST_F(ProjectFiles, AFolderAtAProjectFilesNameStopsTheSave) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* path;
+  } cases[] = {
+      {"p", "track.json", "./ctk/p/track.json"},
+      {"p", "instruments.json", "./ctk/p/instruments.json"},
+      {"p", "project.json", "./ctk/p/project.json"},
+      {"", "track.json", "./ctk/track.json"},
+      {"", "project.json", "./ctk/project.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all("ctk");
+    fs::create_directory("ctk");
+    auto p = make_player();
+    p->name = c.name;
+    ASSERT_EQ(save_project(*p), std::nullopt);
+    const fs::path in_the_way = c.path;
+    fs::remove(in_the_way);
+    fs::create_directory(in_the_way);
+    write_file(in_the_way / "keep.txt", "mine");
+    const auto before = tree_of("ctk");
+
+    make_unusual(*p);
+    p->name = c.name;
+    EXPECT_EQ(save_project(*p), "cannot replace \"" + std::string(c.path) +
+                                    "\": " + std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_EQ(read_file(in_the_way / "keep.txt"), "mine");
+    EXPECT_TRUE(tree_of("ctk") == before);
+  }
 }
 
 // A save replaces the three files; whatever else the folder holds stays.
