@@ -1,5 +1,6 @@
 #include "project/project_name.h"
 
+#include "platform/files/files.h"
 #include "project/message_quote.h"
 
 std::string ctk_path(std::string_view entry) { return std::string(CTK_FOLDER) + "/" + std::string(entry); }
@@ -21,5 +22,6 @@ std::optional<ErrorText> check_project_name(std::string_view name) {
   if (bad_char || name.starts_with('.')) {
     return refused + "it must not contain /, \\, : or NUL, nor start with .";
   }
+  if (auto why = entry_name_refusal(name)) return refused + *why;
   return std::nullopt;
 }

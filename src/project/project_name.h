@@ -39,5 +39,6 @@ std::string own_entry_name(std::string_view name, std::string_view suffix);
 
 // Nothing for a usable name (the empty name means "./ctk/" itself); otherwise
 // the error text. Refused: more than MAX_PROJECT_NAME_BYTES bytes; "/", "\",
-// ":" or a NUL byte anywhere; a leading ".".
+// ":" or a NUL byte anywhere; a leading "."; and a name that the system
+// cannot give a folder (on Windows, such as "CON" or "a*b").
 std::optional<ErrorText> check_project_name(std::string_view name);

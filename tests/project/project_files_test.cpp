@@ -486,4 +486,45 @@ TEST_F(ProjectFiles, AnotherProgramsSaveOrLoadHoldsThisOneOff) {
   EXPECT_EQ(entries_of("ctk"), (std::vector<std::string>{"other", "p"}));
 }
 
+// Names that Windows cannot give a folder: the Windows program refuses them
+// on save and on load, saying why, before it writes anything. Elsewhere
+// they are names like others.
+TEST_F(ProjectFiles, NamesWindowsCannotHold) {
+  const struct {
+    std::string name;
+    std::string refusal;
+  } cases[] = {
+      {"a ", R"(invalid project name "a ": Windows does not allow a name that ends with a space)"},
+      {"a.", R"(invalid project name "a.": Windows does not allow a name that ends with a dot)"},
+      {"a*b", R"(invalid project name "a*b": Windows does not allow * in a name)"},
+      {"a?b", R"(invalid project name "a?b": Windows does not allow ? in a name)"},
+      {"a|b", R"(invalid project name "a|b": Windows does not allow | in a name)"},
+      {"a\"b", R"(invalid project name "a\"b": Windows does not allow " in a name)"},
+      {"a<b", R"(invalid project name "a<b": Windows does not allow < in a name)"},
+      {"tab\t", R"(invalid project name "tab\t": Windows does not allow control characters in a name)"},
+      {"CON", R"(invalid project name "CON": CON is a device on Windows, also with an extension)"},
+      {"nul.txt", R"(invalid project name "nul.txt": NUL is a device on Windows, also with an extension)"},
+      {"Com1", R"(invalid project name "Com1": COM1 is a device on Windows, also with an extension)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    auto p = make_player();
+    make_unusual(*p);
+    p->name = c.name;
+    auto q = make_player();
+    q->name = c.name;
+    const ProjectState unchanged = state_of(*q);
+#ifdef _WIN32
+    EXPECT_EQ(save_project(*p), c.refusal);
+    EXPECT_TRUE(fs::is_empty("ctk"));
+    EXPECT_EQ(load_error(*q), c.refusal);
+    EXPECT_TRUE(state_of(*q) == unchanged);
+#else
+    ASSERT_EQ(save_project(*p), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(fs::path("ctk") / c.name));
+    ASSERT_EQ(load_project(*q), LOADED);
+    EXPECT_TRUE(state_of(*q) == state_of(*p));
+#endif
+  }
+}
 }  // namespace

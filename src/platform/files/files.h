@@ -119,6 +119,12 @@ std::error_code sync_folder(const std::string& path);
 // renames.
 std::error_code exchange_folders(const std::string& a, const std::string& b);
 
+// Why this system cannot hold `name` as the name of a file or folder, if it
+// cannot: on Windows, the names of windows_names.h; POSIX systems hold every
+// name. `name` is one entry, without "/", "\" and NUL, which the caller
+// keeps out.
+std::optional<std::string> entry_name_refusal(std::string_view name);
+
 // The operating system's id of this process.
 uint64_t process_id();
 

@@ -141,4 +141,6 @@ std::error_code exchange_folders(const std::string& a, const std::string& b) {
   return last_error();
 }
 
+std::optional<std::string> entry_name_refusal(std::string_view) { return std::nullopt; }
+
 uint64_t process_id() { return static_cast<uint64_t>(::getpid()); }

@@ -6,6 +6,7 @@
 #include "platform/files/extended_path.h"
 #include "platform/files/files.h"
 #include "platform/files/utf16.h"
+#include "platform/files/windows_names.h"
 
 namespace {
 
@@ -188,5 +189,7 @@ std::error_code sync_folder(const std::string&) { return {}; }
 std::error_code exchange_folders(const std::string&, const std::string&) {
   return std::make_error_code(std::errc::function_not_supported);
 }
+
+std::optional<std::string> entry_name_refusal(std::string_view name) { return windows_name_refusal(name); }
 
 uint64_t process_id() { return GetCurrentProcessId(); }
