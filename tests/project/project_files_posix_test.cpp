@@ -236,36 +236,48 @@ TEST_F(ProjectFiles, AFailedSaveOfTheEmptyNameNamesTheProjectFile) {
   EXPECT_TRUE(fs::is_empty("ctk"));
 }
 
+// Two versions of the project "p" that differ in each of its three files.
+struct TwoVersions {
+  std::unique_ptr<SidPlayer> players[2];
+
+  TwoVersions() {
+    for (int v = 0; v < 2; ++v) {
+      players[v] = make_player();
+      players[v]->name = "p";
+      players[v]->bpm = 100.0 * (v + 1);                      // project.json
+      players[v]->instruments[0][0].attack = uint8_t(v + 1);  // instruments.json
+      players[v]->track.sequences[0][0][0] = int8_t(v + 1);   // track.json
+      players[v]->recompute_timing();
+    }
+  }
+  // The version (0 or 1, -1 for neither) of each file of a loaded project:
+  // instruments, song, settings.
+  std::array<int, 3> in(const SidPlayer& p) const {
+    std::array<int, 3> found = {-1, -1, -1};
+    for (int v = 0; v < 2; ++v) {
+      const SidPlayer& saved = *players[v];
+      if (p.instruments[0][0].attack == saved.instruments[0][0].attack) found[0] = v;
+      if (p.track.sequences[0][0][0] == saved.track.sequences[0][0][0]) found[1] = v;
+      if (p.bpm == saved.bpm) found[2] = v;
+    }
+    return found;
+  }
+  static bool whole(const std::array<int, 3>& found) {
+    return found[0] >= 0 && found[0] == found[1] && found[0] == found[2];
+  }
+  static std::string text_of(const std::array<int, 3>& found) {
+    return "files of versions " + std::to_string(found[0]) + ", " + std::to_string(found[1]) + ", " +
+           std::to_string(found[2]);
+  }
+};
+
 // Two programs save two versions of one project in loops while a third
 // loads it: each load finds one whole version, no save fails, and when the
 // savers are killed (in a save, likely) the project loads at once: their
 // locks went with them.
 TEST_F(ProjectFiles, TwoSaversAndALoaderNeverMix) {
-  struct Version {
-    double bpm;
-    uint8_t attack;
-    int8_t first_note;
-  };
-  const Version versions[] = {{100, 1, 1}, {200, 2, 2}};
-  std::unique_ptr<SidPlayer> players[2];
-  for (int v = 0; v < 2; ++v) {
-    players[v] = make_player();
-    players[v]->name = "p";
-    players[v]->bpm = versions[v].bpm;                              // project.json
-    players[v]->instruments[0][0].attack = versions[v].attack;      // instruments.json
-    players[v]->track.sequences[0][0][0] = versions[v].first_note;  // track.json
-    players[v]->recompute_timing();
-  }
-  // The version that each of the three files of a loaded project holds.
-  const auto versions_in = [&](const SidPlayer& p) {
-    std::array<int, 3> found = {-1, -1, -1};
-    for (int v = 0; v < 2; ++v) {
-      if (p.instruments[0][0].attack == versions[v].attack) found[0] = v;
-      if (p.track.sequences[0][0][0] == versions[v].first_note) found[1] = v;
-      if (p.bpm == versions[v].bpm) found[2] = v;
-    }
-    return found;
-  };
+  const TwoVersions versions;
+  const auto& players = versions.players;
   ASSERT_EQ(save_project(*players[0]), std::nullopt);
 
   // Each saver tells of every save through its pipe: "." when done, or the
@@ -321,10 +333,9 @@ TEST_F(ProjectFiles, TwoSaversAndALoaderNeverMix) {
     } else if (std::get<LoadFound>(result) != LoadFound::Project) {
       problem = "load " + std::to_string(loads) + ": no project";
     } else {
-      const std::array<int, 3> found = versions_in(*loaded);
-      if (found[0] < 0 || found[0] != found[1] || found[0] != found[2]) {
-        problem = "load " + std::to_string(loads) + ": files of versions " + std::to_string(found[0]) + ", " +
-                  std::to_string(found[1]) + ", " + std::to_string(found[2]);
+      const std::array<int, 3> found = versions.in(*loaded);
+      if (!TwoVersions::whole(found)) {
+        problem = "load " + std::to_string(loads) + ": " + TwoVersions::text_of(found);
       } else {
         loaded_version[found[0]] = true;
       }
@@ -338,8 +349,7 @@ TEST_F(ProjectFiles, TwoSaversAndALoaderNeverMix) {
 
   loaded->name = "p";
   ASSERT_EQ(load_project(*loaded, 0ms), LOADED);
-  const std::array<int, 3> found = versions_in(*loaded);
-  EXPECT_TRUE(found[0] >= 0 && found[0] == found[1] && found[0] == found[2]);
+  EXPECT_TRUE(TwoVersions::whole(versions.in(*loaded))) << TwoVersions::text_of(versions.in(*loaded));
   ASSERT_EQ(save_project(*players[1], SwapBy::ExchangeWhereSupported, 0ms), std::nullopt);
   EXPECT_EQ(entries_of("ctk"), std::vector<std::string>{"p"});
 }
@@ -352,26 +362,8 @@ class KilledSave : public ProjectFiles, public ::testing::WithParamInterface<Swa
 
 TEST_P(KilledSave, AKilledSaveLeavesOneWholeProject) {
   const SwapBy swap = GetParam();
-  struct Version {
-    double bpm;
-    uint8_t attack;
-    int8_t first_note;
-  };
-  const Version versions[] = {{100, 1, 1}, {200, 2, 2}};
-  std::unique_ptr<SidPlayer> players[2];
-  for (int v = 0; v < 2; ++v) {
-    players[v] = make_player();
-    players[v]->name = "p";
-    players[v]->bpm = versions[v].bpm;                              // project.json
-    players[v]->instruments[0][0].attack = versions[v].attack;      // instruments.json
-    players[v]->track.sequences[0][0][0] = versions[v].first_note;  // track.json
-  }
-  const auto version_in = [&](const SidPlayer& p, auto field) {
-    for (int v = 0; v < 2; ++v) {
-      if (field(p) == field(*players[v])) return v;
-    }
-    return -1;
-  };
+  const TwoVersions versions;
+  const auto& players = versions.players;
 
   ASSERT_EQ(save_project(*players[0], swap), std::nullopt);
   const auto start = std::chrono::steady_clock::now();
@@ -408,16 +400,8 @@ TEST_P(KilledSave, AKilledSaveLeavesOneWholeProject) {
       ++missing;
       continue;
     }
-    const int by_settings = version_in(*loaded, [](const SidPlayer& p) { return p.bpm; });
-    const int by_instruments =
-        version_in(*loaded, [](const SidPlayer& p) { return p.instruments[0][0].attack; });
-    const int by_song = version_in(*loaded, [](const SidPlayer& p) { return p.track.sequences[0][0][0]; });
-    if (by_settings < 0 || by_settings != by_instruments || by_settings != by_song) {
-      if (mixed++ == 0) {
-        first_problem = "files of versions " + std::to_string(by_instruments) + ", " +
-                        std::to_string(by_song) + ", " + std::to_string(by_settings);
-      }
-    }
+    const std::array<int, 3> found = versions.in(*loaded);
+    if (!TwoVersions::whole(found) && mixed++ == 0) first_problem = TwoVersions::text_of(found);
   }
   EXPECT_EQ(mixed, 0) << first_problem;
   EXPECT_EQ(unloadable, 0) << first_problem;
