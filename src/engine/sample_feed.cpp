@@ -74,8 +74,5 @@ uint64_t render_next_block(SidPlayer& player) {
 }
 
 bool serve_render_request(SidPlayer& player) {
-  if (!player.render_request->load(std::memory_order_relaxed)) return false;
-  render_next_block(player);
-  player.render_request->store(false, std::memory_order_relaxed);
-  return true;
+  return serve_request(*player.render_request, [&] { render_next_block(player); });
 }

@@ -52,3 +52,14 @@ uint64_t render_next_block(SidPlayer& player);
 // has asked for a block, render it, store its count in block_len and clear
 // the request. Returns whether it rendered.
 bool serve_render_request(SidPlayer& player);
+
+// What serve_render_request does, for any render: when `request` is raised,
+// take it and call `render`. Returns whether it rendered. The request is
+// taken in one exchange before rendering: clearing it after the render would
+// also clear a raise that came meanwhile, and the feed would replay a block.
+template <class Render>
+bool serve_request(std::atomic<bool>& request, Render&& render) {
+  if (!request.exchange(false, std::memory_order_relaxed)) return false;
+  render();
+  return true;
+}
