@@ -43,9 +43,9 @@ void SidPlayer::start_audio(const AudioOutput& output) {
   }
   run->stream = std::get<AudioStream>(built);
 
-  // The first block is published and its count stored before the stream
-  // runs, so it plays in full.
-  render_next_block(*this);
+  // The first block is published, with its count, before the stream runs,
+  // so it plays in full.
+  render_block();
 
   if (std::optional<std::string> error = output.play_stream(run->stream)) {
     throw StartupError("failed to start the output stream: " + *error);

@@ -1,7 +1,6 @@
 #include "engine/sample_feed.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/saturate.h"
 
@@ -65,14 +64,6 @@ void audio_callback(SampleFeed& feed, void* buffer, uint64_t slots, SampleFormat
   }
 }
 
-uint64_t render_next_block(SidPlayer& player) {
-  const uint64_t count = player.render_block();
-  player.block_len->store(
-      static_cast<int32_t>(std::min<uint64_t>(count, std::numeric_limits<int32_t>::max())),
-      std::memory_order_relaxed);
-  return count;
-}
-
 bool serve_render_request(SidPlayer& player) {
-  return serve_request(*player.render_request, [&] { render_next_block(player); });
+  return serve_request(*player.render_request, [&] { player.render_block(); });
 }

@@ -6,8 +6,9 @@
 // SampleFeed. At every block start the feed takes the newest block (the same
 // one again when none is new) and raises render_request; the main loop sees
 // the flag on its next pass and renders the next block. The two threads share
-// only the triple buffer and the two atomic cells: no lock, and nothing on the
-// audio side allocates or waits.
+// only the triple buffer, whose blocks carry their own sample counts, and the
+// atomic request flag: no lock, and nothing on the audio side allocates or
+// waits.
 
 #include <atomic>
 #include <cstdint>
@@ -45,12 +46,9 @@ int16_t sample_to_i16(float s);   // s x 32767
 // feed. No lock, no allocation, no system call.
 void audio_callback(SampleFeed& feed, void* buffer, uint64_t slots, SampleFormat format);
 
-// Renders the next block and stores its count in block_len.
-uint64_t render_next_block(SidPlayer& player);
-
 // The main loop's half of the hand-over, once per pass: when the audio thread
-// has asked for a block, render it, store its count in block_len and clear
-// the request. Returns whether it rendered.
+// has asked for a block, clear the request and render (and so publish) the
+// block. Returns whether it rendered.
 bool serve_render_request(SidPlayer& player);
 
 // What serve_render_request does, for any render: when `request` is raised,

@@ -65,7 +65,6 @@ SidPlayer::SidPlayer(const AudioDevice& device_, const AudioFormat& format_, uin
       channels(static_cast<uint8_t>(format_.channels & 0xFF)),
       buffer_seconds(static_cast<float>(buffer_seconds_)),
       render_request(std::make_shared<std::atomic<bool>>(false)),
-      block_len(std::make_shared<std::atomic<int32_t>>(0)),
       instruments(16),
       track(Track::make_default()),
       preview(PREVIEW_SAMPLES, 0.0f) {

@@ -66,7 +66,6 @@ struct SidPlayer {
   // Hand-over to the audio thread.
   TripleBufferWriter<SampleBlock> block_writer;
   std::shared_ptr<std::atomic<bool>> render_request;
-  std::shared_ptr<std::atomic<int32_t>> block_len;
 
   // Project settings.
   std::string name = "default";
@@ -126,8 +125,8 @@ struct SidPlayer {
   SidPlayer(const SidPlayer&) = delete;
   SidPlayer& operator=(const SidPlayer&) = delete;
 
-  // Opens the output stream on `device` in exactly `format`, renders the first
-  // block and stores its count in block_len, then starts playback. From then
+  // Opens the output stream on `device` in exactly `format`, renders and
+  // publishes the first block, then starts playback. From then
   // on the platform's audio thread plays the published blocks and raises
   // render_request at each block start. The output must outlive the player.
   // Throws StartupError.

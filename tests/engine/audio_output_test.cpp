@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,12 +30,37 @@ struct FakeOutput {
   AudioFormat built_format;
   AudioFill fill = nullptr;
   void* user = nullptr;
-  int32_t block_len_at_play = -1;  // the count stored when playback started
+  // With a player set, playback starts as a platform's would: the callback
+  // fills its first buffer (two float channels), then frame by frame up to
+  // the next block start, which counts the frames of the first block.
   const SidPlayer* player = nullptr;
+  std::vector<float> first_buffer;
+  bool first_buffer_asked = false;  // its block start asked for the next block
+  uint64_t first_block_frames = 0;
   std::vector<uint32_t> closed;
 };
 
 FakeOutput fake;
+
+void fill_from_stream(std::vector<float>& buffer) {
+  fake.fill(fake.user, reinterpret_cast<uint8_t*>(buffer.data()), static_cast<int>(buffer.size() * 4));
+}
+
+void play_first_block() {
+  if (fake.fill == nullptr) return;  // no callback: the test finds no first buffer
+  fake.first_buffer.assign(64, -2.0f);
+  fill_from_stream(fake.first_buffer);
+  std::atomic<bool>& request = *fake.player->render_request;
+  fake.first_buffer_asked = request.exchange(false);
+  std::vector<float> frame(2);
+  fake.first_block_frames = fake.first_buffer.size() / 2;
+  // Bounded: a feed that never reaches a block start fails the count.
+  for (uint64_t n = 0; n < 100000; ++n) {
+    fill_from_stream(frame);
+    if (request.load()) break;
+    ++fake.first_block_frames;
+  }
+}
 
 const AudioOutput FAKE_OUTPUT{
     .default_output_device = [] { return fake.device; },
@@ -49,7 +75,7 @@ const AudioOutput FAKE_OUTPUT{
       return AudioStream{7};
     },
     .play_stream = [](AudioStream) -> std::optional<std::string> {
-      if (fake.player) fake.block_len_at_play = fake.player->block_len->load();
+      if (fake.player) play_first_block();
       return fake.play_error;
     },
     .close_stream = [](AudioStream stream) { fake.closed.push_back(stream.id); },
@@ -97,14 +123,14 @@ TEST_F(AudioOutputTest, StartAudioPlaysTheFirstBlockThroughTheCallbackAndClosesO
     EXPECT_EQ(fake.built_device, "card");
     EXPECT_EQ(fake.built_format, player.format);
     EXPECT_EQ(player.audio_stream_id(), 7u);
-    // The first block was rendered and its count stored before playback.
-    EXPECT_GE(fake.block_len_at_play, 8820);
+    // The first block was rendered and published, with its count, before
+    // playback.
+    EXPECT_GE(fake.first_block_frames, 8820u);
 
     // The callback's first buffer starts the first block and asks for the next.
-    ASSERT_NE(fake.fill, nullptr);
-    std::vector<float> buffer(64, -2.0f);
-    fake.fill(fake.user, reinterpret_cast<uint8_t*>(buffer.data()), static_cast<int>(buffer.size() * 4));
-    EXPECT_TRUE(player.render_request->load());
+    const std::vector<float>& buffer = fake.first_buffer;
+    ASSERT_EQ(buffer.size(), 64u);
+    EXPECT_TRUE(fake.first_buffer_asked);
     for (size_t i = 0; i < buffer.size(); i += 2) EXPECT_EQ(buffer[i], buffer[i + 1]) << i;
     EXPECT_NE(buffer[0], -2.0f);
     EXPECT_TRUE(fake.closed.empty());

@@ -66,16 +66,14 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
 TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(CAPACITY, 0.0f), 0});
   auto render_request = std::make_shared<std::atomic<bool>>(false);
-  auto block_len = std::make_shared<std::atomic<int32_t>>(0);
   std::atomic<bool> stop{false};
 
-  // The main loop: renders when asked (and every seventh block unasked),
-  // stores the count, clears the request.
+  // The main loop: when asked (and every seventh block unasked), takes the
+  // request and renders.
   std::thread main_loop([&, w = std::move(writer)]() mutable {
     for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) {
-      render(w, k);
-      block_len->store(static_cast<int32_t>(count_of(tag_of(k))), std::memory_order_relaxed);
       render_request->store(false, std::memory_order_relaxed);
+      render(w, k);
       while (k % 7 != 0 && !render_request->load(std::memory_order_relaxed) &&
              !stop.load(std::memory_order_relaxed)) {
         std::this_thread::yield();

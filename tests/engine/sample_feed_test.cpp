@@ -133,26 +133,34 @@ TEST(SampleFeed, EmptyBlockPlaysItsFirstSlot) {
   EXPECT_EQ(out, (std::vector<float>{0, 0, 0}));
 }
 
-TEST(ServeRenderRequest, RendersOnlyWhenAskedAndStoresTheCount) {
-  auto p = make_test_player(44100, 0.2);
-  EXPECT_FALSE(serve_render_request(*p));
-  EXPECT_EQ(p->block_len->load(), 0);
-  p->render_request->store(true);
-  EXPECT_TRUE(serve_render_request(*p));
-  EXPECT_FALSE(p->render_request->load());
-  EXPECT_GE(p->block_len->load(), 8820);
-  EXPECT_LE(p->block_len->load(), 8874);
-}
-
-TEST(ServeRenderRequest, FirstBlockPlaysInFull) {
-  // What start_audio does before the stream runs: render, publish, store the
-  // count. The feed's first block start then plays all of it.
+// A test player whose blocks go to `feed`.
+std::unique_ptr<SidPlayer> player_feeding(SampleFeed& feed) {
   auto p = make_test_player(44100, 0.2, 1);
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(p->block_capacity, 0.0f), 0});
   p->block_writer = std::move(writer);
-  SampleFeed feed = make_sample_feed(std::move(reader), p->render_request, p->channels);
-  const uint64_t n = render_next_block(*p);
-  EXPECT_EQ(p->block_len->load(), static_cast<int32_t>(n));
+  feed = make_sample_feed(std::move(reader), p->render_request, p->channels);
+  return p;
+}
+
+TEST(ServeRenderRequest, RendersOnlyWhenAskedAndPublishesTheCount) {
+  SampleFeed feed;
+  auto p = player_feeding(feed);
+  EXPECT_FALSE(serve_render_request(*p));
+  feed.next_sample();  // a block start: nothing published yet, and a request
+  EXPECT_EQ(feed.last_index, 0u);
+  EXPECT_TRUE(serve_render_request(*p));
+  EXPECT_FALSE(p->render_request->load());
+  feed.next_sample();  // the next block start, as the empty block played out
+  EXPECT_GE(feed.last_index + 1, 8820u);
+  EXPECT_LE(feed.last_index + 1, 8874u);
+}
+
+TEST(ServeRenderRequest, FirstBlockPlaysInFull) {
+  // What start_audio does before the stream runs: render and publish, the
+  // count with the block. The feed's first block start then plays all of it.
+  SampleFeed feed;
+  auto p = player_feeding(feed);
+  const uint64_t n = p->render_block();
   feed.next_sample();
   EXPECT_EQ(feed.last_index, n - 1);
   EXPECT_TRUE(p->render_request->load());

@@ -45,7 +45,6 @@ TEST(SidPlayer, FreshPlayerHoldsTheDefaultProject) {
   EXPECT_EQ(p->row_step, 936u);
   EXPECT_EQ(p->preview.size(), 88200u);
   EXPECT_FALSE(p->render_request->load());
-  EXPECT_EQ(p->block_len->load(), 0);
   EXPECT_EQ(p->channels, 2);
   EXPECT_EQ(p->sample_rate, 44100u);
 }

@@ -68,7 +68,6 @@ TEST(AudioOutputSdl, StartAudioPlaysTheFirstBlockAndShutsDownCleanly) {
     SidPlayer player(AudioDevice{}, AudioFormat{44100, 2, format}, 1, 0, true, 0.2);
     player.start_audio(sdl_audio_output());
     EXPECT_NE(player.audio_stream_id(), 0u);
-    EXPECT_GE(player.block_len->load(), 8820);
     // The dummy driver pulls buffers in real time: within a few, a block
     // start asks for the next block (a busy machine may take much longer).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
