@@ -97,7 +97,7 @@ bool handle_window_event(const SDL_Event& e, Ui& ui, GuiState& gui, PassInput& i
     }
     case SDL_AUDIODEVICEREMOVED:
       if (!e.adevice.iscapture && audio_stream != 0 && e.adevice.which == audio_stream) {
-        sdl_audio_output().report_stream_error(audio_stream);
+        report_stream_error(audio_stream);
       }
       return false;
     default: return false;

@@ -61,8 +61,4 @@ struct AudioOutput {
   std::optional<std::string> (*play_stream)(AudioStream stream);
   // Stops and closes the stream; returns only once no callback runs any more.
   void (*close_stream)(AudioStream stream);
-  // Prints "an error occurred on stream <id>: <the platform's error text>" on
-  // the error stream. For the platform's report that a stream's device failed
-  // or went away; playback code carries on after it.
-  void (*report_stream_error)(uint32_t stream_id);
 };

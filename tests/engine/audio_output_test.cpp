@@ -79,7 +79,6 @@ const AudioOutput FAKE_OUTPUT{
       return fake.play_error;
     },
     .close_stream = [](AudioStream stream) { fake.closed.push_back(stream.id); },
-    .report_stream_error = [](uint32_t) {},
 };
 
 class AudioOutputTest : public testing::Test {

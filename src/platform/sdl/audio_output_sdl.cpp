@@ -98,11 +98,11 @@ std::optional<std::string> play_stream(AudioStream stream) {
 
 void close_stream(AudioStream stream) { SDL_CloseAudioDevice(stream.id); }
 
+}  // namespace
+
 void report_stream_error(uint32_t stream_id) {
   std::cerr << "an error occurred on stream " << stream_id << ": " << SDL_GetError() << '\n';
 }
-
-}  // namespace
 
 const AudioOutput& sdl_audio_output() {
   static constexpr AudioOutput output{
@@ -111,7 +111,6 @@ const AudioOutput& sdl_audio_output() {
       .build_output_stream = build_output_stream,
       .play_stream = play_stream,
       .close_stream = close_stream,
-      .report_stream_error = report_stream_error,
   };
   return output;
 }

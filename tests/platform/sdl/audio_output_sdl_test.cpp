@@ -91,7 +91,7 @@ TEST(AudioOutputSdl, StreamThatCannotOpenStopsStartUp) {
 TEST(AudioOutputSdl, StreamErrorLine) {
   SDL_SetError("device unplugged");
   testing::internal::CaptureStderr();
-  sdl_audio_output().report_stream_error(3);
+  report_stream_error(3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "an error occurred on stream 3: device unplugged\n");
 }
 
