@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/sid_player.h"
+#include "engine/startup_error.h"
 
 namespace {
 

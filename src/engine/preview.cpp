@@ -6,8 +6,9 @@
 
 namespace {
 
-// The instrument being edited, or null when the GUI choices name none.
-Instrument* edited_instrument(SidPlayer& p) {
+// The instrument that the preview plays, the one being edited; null when the
+// GUI choices name none.
+Instrument* previewed_instrument(SidPlayer& p) {
   if (p.selected_channel >= p.selected_patch.size()) return nullptr;
   return p.bank_instrument(p.selected_channel, p.selected_patch[p.selected_channel]);
 }
@@ -19,7 +20,7 @@ int8_t test_note_of(const SidPlayer& p) {
 }  // namespace
 
 void SidPlayer::render_preview() {
-  if (Instrument* instrument = edited_instrument(*this)) instrument->reset();
+  if (Instrument* instrument = previewed_instrument(*this)) instrument->reset();
   // Voice 1: envelope to 0, control to the test bit alone.
   sid_write(preview_sid, 5, 0);
   sid_write(preview_sid, 6, 0);
@@ -39,7 +40,7 @@ void SidPlayer::render_preview() {
   while (n < preview.size()) {
     // The test note sounds for the first row of every 64.
     const int8_t note = row_of(acc) == 0 ? test_note_of(*this) : int8_t{-1};
-    if (Instrument* instrument = edited_instrument(*this)) {
+    if (Instrument* instrument = previewed_instrument(*this)) {
       instrument->tick(t, 0, note, preview_sid, player_speed);
     }
     acc += row_step;

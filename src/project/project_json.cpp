@@ -453,12 +453,6 @@ std::vector<InstrumentBank> read_json_instrument_bank(JsonReader& reader) {
   return banks;
 }
 
-InstrumentBank read_json_instrument_array16(JsonReader& reader) {
-  InstrumentBank bank;
-  read_value(reader, bank);
-  return bank;
-}
-
 Track read_json_track(JsonReader& r) {
   return read_record<Track>(r, TRACK_FIELDS, TRACK_MEMBERS, json_expecting_track, json_expecting_track_array);
 }

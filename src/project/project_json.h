@@ -52,7 +52,6 @@ void write_json_waveform(std::string& out, Waveform waveform);
 // --- Readers: each reads one value (whitespace may come first) and leaves
 // the reader just after it.
 std::vector<InstrumentBank> read_json_instrument_bank(JsonReader& reader);
-InstrumentBank read_json_instrument_array16(JsonReader& reader);
 Track read_json_track(JsonReader& reader);
 ProjectData read_json_project_data(JsonReader& reader);
 Instrument read_json_instrument(JsonReader& reader);
