@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
+#include "sid/registers.h"
 #include "sid/sid.h"
 
 namespace {
 
-constexpr double kPalClock = 985248.0;
+constexpr double kPalClock = PAL_CLOCK_HZ;
 constexpr uint32_t kTickCycles = 1228;  // one player tick at 16 ticks per frame
 
 void write_voice(Sid& chip, int v, uint16_t freq, uint8_t control) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/saturate.h"
+#include "sid/registers.h"
 #include "sid/sid.h"
 
 namespace {
@@ -166,11 +167,11 @@ VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
     out.pw_hi = (pw >> 8) & 0x0F;
     if (ended) {
       out.ended = true;
-      out.control = 8;  // test bit alone: gate off, no waveform
+      out.control = CONTROL_TEST;  // alone: gate off, no waveform
       out.ad = 0;
       out.sr = 0;
     } else {
-      out.control = static_cast<uint8_t>((w << 4) | gate);
+      out.control = static_cast<uint8_t>((w << CONTROL_WAVEFORM_SHIFT) | gate);
     }
   }
 
@@ -185,20 +186,20 @@ VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
 [[gnu::flatten]] void Instrument::tick(uint32_t tick, uint8_t channel, int8_t note, Sid& chip,
                                        uint8_t player_speed) {
   const VoiceTick v = step(tick, note, player_speed);
-  const uint8_t r = static_cast<uint8_t>(7 * channel);
+  const auto reg = [channel](uint8_t offset) { return voice_register(channel, offset); };
   if (v.started) {
-    sid_write(chip, r + 5, v.ad);
-    sid_write(chip, r + 6, v.sr);
+    sid_write(chip, reg(VOICE_ATTACK_DECAY), v.ad);
+    sid_write(chip, reg(VOICE_SUSTAIN_RELEASE), v.sr);
   }
   if (!v.sounding) return;
-  sid_write(chip, r + 0, v.freq_lo);
-  sid_write(chip, r + 1, v.freq_hi);
-  sid_write(chip, r + 2, v.pw_lo);
-  sid_write(chip, r + 3, v.pw_hi);
-  sid_write(chip, r + 4, v.control);
+  sid_write(chip, reg(VOICE_FREQ_LO), v.freq_lo);
+  sid_write(chip, reg(VOICE_FREQ_HI), v.freq_hi);
+  sid_write(chip, reg(VOICE_PW_LO), v.pw_lo);
+  sid_write(chip, reg(VOICE_PW_HI), v.pw_hi);
+  sid_write(chip, reg(VOICE_CONTROL), v.control);
   if (v.ended) {
-    sid_write(chip, r + 5, v.ad);
-    sid_write(chip, r + 6, v.sr);
+    sid_write(chip, reg(VOICE_ATTACK_DECAY), v.ad);
+    sid_write(chip, reg(VOICE_SUSTAIN_RELEASE), v.sr);
   }
 }
 
@@ -210,7 +211,7 @@ VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
   // Every record carries the frequency low byte, so that exported notes keep
   // their exact pitch and glides keep their steps; the pulse width only
   // matters to a pulse waveform.
-  const bool pulse = (v.waveform & 4) != 0;
+  const bool pulse = ((v.waveform << CONTROL_WAVEFORM_SHIFT) & CONTROL_PULSE) != 0;
   out.flags |= WRITE_FREQ_LO | WRITE_FREQ_HI | WRITE_CONTROL | (pulse ? WRITE_PULSE_WIDTH : 0);
   if (v.ended) out.flags |= WRITE_ENVELOPE;
   out.freq_lo = v.freq_lo;

@@ -50,8 +50,6 @@ struct VoiceWrites {
   bool operator==(const VoiceWrites&) const = default;
 };
 
-// SID clock, cycles per second (PAL).
-inline constexpr uint32_t PAL_CLOCK_HZ = 985248;
 // 1 / FRAME_RATE in 64-bit floating point.
 inline constexpr double SECONDS_PER_FRAME = 0.019950306929606722;
 // Added to the release time before a note counts as ended.

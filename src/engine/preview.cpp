@@ -3,6 +3,7 @@
 
 #include "engine/saturate.h"
 #include "engine/sid_player.h"
+#include "sid/registers.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ int8_t test_note_of(const SidPlayer& p) {
 void SidPlayer::render_preview() {
   if (Instrument* instrument = previewed_instrument(*this)) instrument->reset();
   // Voice 1: envelope to 0, control to the test bit alone.
-  sid_write(preview_sid, 5, 0);
-  sid_write(preview_sid, 6, 0);
-  sid_write(preview_sid, 4, 8);
+  sid_write(preview_sid, voice_register(0, VOICE_ATTACK_DECAY), 0);
+  sid_write(preview_sid, voice_register(0, VOICE_SUSTAIN_RELEASE), 0);
+  sid_write(preview_sid, voice_register(0, VOICE_CONTROL), CONTROL_TEST);
 
   // Run-in: let whatever still sounds on the chip die away (50 frames).
   if (player_speed > 0) {

@@ -4,12 +4,11 @@
 
 #include "engine/saturate.h"
 #include "engine/song_cells.h"
+#include "sid/registers.h"
 
 namespace {
 
-// Register 24: filter type in the high nibble, volume in the low one. Both
-// chips play at full volume whenever they sound.
-constexpr uint8_t MODE_VOLUME_REGISTER = 24;
+// Both chips play at full volume whenever they sound.
 constexpr uint8_t FULL_VOLUME = 15;
 
 uint8_t mode_and_volume(const SidPlayer& p) {
@@ -94,16 +93,16 @@ void SidPlayer::setup_preview_chip() {
 }
 
 void SidPlayer::write_filter() {
-  sid_write(sid, 21, static_cast<uint8_t>(filter_cutoff & 7));
-  sid_write(sid, 22, static_cast<uint8_t>(filter_cutoff >> 3));
-  sid_write(sid, 23, static_cast<uint8_t>((filter_resonance << 4) | filter_routing));
+  sid_write(sid, CUTOFF_LO_REGISTER, static_cast<uint8_t>(filter_cutoff & 7));
+  sid_write(sid, CUTOFF_HI_REGISTER, static_cast<uint8_t>(filter_cutoff >> 3));
+  sid_write(sid, RESONANCE_ROUTING_REGISTER, static_cast<uint8_t>((filter_resonance << 4) | filter_routing));
   sid_write(sid, MODE_VOLUME_REGISTER, mode_and_volume(*this));
 }
 
 void clear_envelopes(Sid& chip) {
   for (uint8_t voice = 0; voice < VOICES; ++voice) {
-    sid_write(chip, static_cast<uint8_t>(7 * voice + 5), 0);
-    sid_write(chip, static_cast<uint8_t>(7 * voice + 6), 0xF0);
+    sid_write(chip, voice_register(voice, VOICE_ATTACK_DECAY), 0);
+    sid_write(chip, voice_register(voice, VOICE_SUSTAIN_RELEASE), 0xF0);
   }
 }
 

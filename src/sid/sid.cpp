@@ -10,12 +10,13 @@
 #include "sid/mixer.h"
 #include "sid/model.h"
 #include "sid/oscillator.h"
+#include "sid/registers.h"
 #include "sid/resampler.h"
 
 namespace {
 
 // PAL clock and the output rate a new chip starts with.
-constexpr double kDefaultClockHz = 985248.0;
+constexpr double kDefaultClockHz = PAL_CLOCK_HZ;
 constexpr double kDefaultRateHz = 44100.0;
 
 // Clocks and output rates we design filters and pacing for; others are
@@ -36,30 +37,30 @@ void power_on_voices(Sid& chip) {
 }
 
 void write_voice(Sid& chip, SidVoice& v, uint8_t reg, uint8_t value) {
-  const uint8_t* r = &chip.registers[reg - reg % 7];
-  const bool test = r[4] & 0x08;
-  switch (reg % 7) {
-    case 0:
-    case 1:
-      v.freq = uint32_t(r[0]) | uint32_t(r[1]) << 8;
+  const uint8_t* r = &chip.registers[reg - reg % VOICE_REGISTERS];
+  const bool test = r[VOICE_CONTROL] & CONTROL_TEST;
+  switch (reg % VOICE_REGISTERS) {
+    case VOICE_FREQ_LO:
+    case VOICE_FREQ_HI:
+      v.freq = uint32_t(r[VOICE_FREQ_LO]) | uint32_t(r[VOICE_FREQ_HI]) << 8;
       v.step = test ? 0 : v.freq;
       break;
-    case 2:
-    case 3:
-      v.pw_reg = uint32_t(r[2]) | uint32_t(r[3] & 0x0F) << 8;
+    case VOICE_PW_LO:
+    case VOICE_PW_HI:
+      v.pw_reg = uint32_t(r[VOICE_PW_LO]) | uint32_t(r[VOICE_PW_HI] & 0x0F) << 8;
       v.pw = test ? 0 : v.pw_reg;
       break;
-    case 4: {
-      const bool old_gate = v.control & 0x01;
+    case VOICE_CONTROL: {
+      const bool old_gate = v.control & CONTROL_GATE;
       v.control = value;
       sid_oscillator_control(v, value, chip.traits);
-      sid_envelope_gate(v, old_gate, value & 0x01);
+      sid_envelope_gate(v, old_gate, value & CONTROL_GATE);
       break;
     }
-    case 5:
+    case VOICE_ATTACK_DECAY:
       sid_envelope_attack_decay(v, value);
       break;
-    case 6:
+    case VOICE_SUSTAIN_RELEASE:
       sid_envelope_sustain_release(v, value);
       break;
   }
@@ -137,24 +138,25 @@ void sid_reset(Sid& chip) {
 void sid_write(Sid& chip, uint8_t reg, uint8_t value) {
   if (chip.write_log) [[unlikely]]
     chip.write_log->push_back({reg, value});
-  if (reg >= 25) return;
+  if (reg >= REGISTER_COUNT) return;
   chip.registers[reg] = value;
-  if (reg < 21) {
-    write_voice(chip, chip.voices[reg / 7], reg, value);
+  if (reg < CUTOFF_LO_REGISTER) {
+    write_voice(chip, chip.voices[reg / VOICE_REGISTERS], reg, value);
     return;
   }
   SidFilterState& f = chip.filter;
   switch (reg) {
-    case 21:
-    case 22: {
-      const uint32_t cutoff = uint32_t(chip.registers[22]) << 3 | (chip.registers[21] & 7);
+    case CUTOFF_LO_REGISTER:
+    case CUTOFF_HI_REGISTER: {
+      const uint32_t cutoff =
+          uint32_t(chip.registers[CUTOFF_HI_REGISTER]) << 3 | (chip.registers[CUTOFF_LO_REGISTER] & 7);
       if (cutoff != f.cutoff) {
         f.cutoff = cutoff;
         sid_filter_update(chip);
       }
       break;
     }
-    case 23: {
+    case RESONANCE_ROUTING_REGISTER: {
       // Bit 3 routes the external audio input, which this chip has none of.
       f.route = value & 0x07;
       const uint32_t resonance = value >> 4;
@@ -165,7 +167,7 @@ void sid_write(Sid& chip, uint8_t reg, uint8_t value) {
       sid_mixer_update(chip);
       break;
     }
-    case 24: {
+    case MODE_VOLUME_REGISTER: {
       f.volume = value & 0x0F;
       f.voice3_off = value & 0x80;
       const uint32_t mode = (value >> 4) & 0x07;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sid/registers.h"
+
 enum class SidModel : uint8_t { Mos6581, Mos8580 };
 
 // How emulated cycles become output samples.
@@ -109,13 +111,13 @@ struct SidResampler {
 
 struct Sid {
   SidModel model = SidModel::Mos8580;
-  uint8_t registers[25] = {};
+  uint8_t registers[REGISTER_COUNT] = {};
   // Tests attach a log to see every register write in order; null otherwise.
   std::vector<SidRegisterWrite>* write_log = nullptr;
 
   SidModelTraits traits = {};
   SidSampling sampling = SidSampling::Fast;
-  double clock_hz = 985248.0;
+  double clock_hz = PAL_CLOCK_HZ;
   double sample_rate_hz = 44100.0;
   bool filter_on = true;
   bool external_filter_on = true;

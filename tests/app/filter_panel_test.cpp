@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "sid/registers.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ std::map<int, int> next_tick_filter_registers(SidPlayer& player) {
   player.sid.write_log = nullptr;
   std::map<int, int> regs;
   for (const SidRegisterWrite& w : log) {
-    if (w.reg >= 21 && w.reg <= 24 && !regs.contains(w.reg)) regs[w.reg] = w.value;
+    if (w.reg >= CUTOFF_LO_REGISTER && w.reg <= MODE_VOLUME_REGISTER && !regs.contains(w.reg))
+      regs[w.reg] = w.value;
   }
   return regs;
 }

@@ -11,6 +11,7 @@
 #include "program_process.h"
 #include "project/project_files.h"
 #include "project/project_json.h"
+#include "sid/registers.h"
 #include "sid/signal.h"
 
 namespace {
@@ -27,8 +28,8 @@ constexpr size_t CHANNELS = 2;
 // Notes of the first voice and their pitch with the default instrument.
 constexpr int8_t A4 = 57;  // 439.97 Hz
 constexpr int8_t E5 = 64;  // 659.24 Hz
-constexpr double A4_HZ = 7492 * 985248.0 / 16777216;
-constexpr double E5_HZ = 11226 * 985248.0 / 16777216;
+constexpr double A4_HZ = 7492.0 * PAL_CLOCK_HZ / 16777216;
+constexpr double E5_HZ = 11226.0 * PAL_CLOCK_HZ / 16777216;
 
 void write_text(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

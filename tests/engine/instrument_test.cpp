@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sid/registers.h"
 #include "sid/sid.h"
 
 // Readable failures for the two byte records.
@@ -274,7 +275,7 @@ TEST_P(InstrumentRetrigger, OnlyAFreshOrReleasingNoteRestarts) {
   const double y0 = inst.oscillators[0].y;
 
   const Writes w = live(c.note);
-  const bool wrote_envelope = !w.empty() && w[0].reg == 5;
+  const bool wrote_envelope = !w.empty() && w[0].reg == VOICE_ATTACK_DECAY;
   EXPECT_EQ(wrote_envelope, c.restarts);
   EXPECT_EQ(inst.current_note, c.note);
   if (c.restarts) {

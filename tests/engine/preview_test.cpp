@@ -4,6 +4,7 @@
 
 #include "engine/player_test_util.h"
 #include "engine/sid_player.h"
+#include "sid/registers.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ TEST(RenderPreview, PlaysVoiceOneWhicheverVoiceIsSelected) {
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<SidRegisterWrite>(log.begin(), log.begin() + 3),
               (std::vector<SidRegisterWrite>{{5, 0}, {6, 0}, {4, 8}}));
-    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const SidRegisterWrite& w) { return w.reg < 7; }));
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(),
+                            [](const SidRegisterWrite& w) { return w.reg < VOICE_REGISTERS; }));
     // The note went to the edited instrument itself, which the preview left
     // in release or ended.
     const Instrument& edited = p->instruments[channel][4];
@@ -35,7 +37,8 @@ TEST(RenderPreview, TestNoteSoundsForOneRowThenReleases) {
   p->test_note[0] = 48;
   p->render_preview();
   // After the three opening writes, each tick writes register 4 once.
-  std::vector<uint8_t> control = writes_to(std::vector<SidRegisterWrite>(log.begin() + 3, log.end()), 4);
+  std::vector<uint8_t> control =
+      writes_to(std::vector<SidRegisterWrite>(log.begin() + 3, log.end()), VOICE_CONTROL);
   ASSERT_GT(control.size(), 72u);
   EXPECT_TRUE(std::all_of(control.begin(), control.begin() + 71, [](uint8_t c) { return c == 0x11; }));
   EXPECT_EQ(control[71], 0x10);  // tick 71: gate off
@@ -52,7 +55,7 @@ TEST(RenderPreview, TestNoteReturnsEvery64Rows) {
   p->set_ticks_per_row(1.0);  // 64 rows in 64 ticks
   p->render_preview();
   // Each start of a note writes the envelope registers 5 and 6.
-  const std::vector<uint8_t> attack_decay = writes_to(log, 5);
+  const std::vector<uint8_t> attack_decay = writes_to(log, VOICE_ATTACK_DECAY);
   EXPECT_GT(attack_decay.size(), 10u);
 }
 
@@ -61,7 +64,7 @@ TEST(RenderPreview, RunsInFor50FramesBeforeTheFirstTick) {
   // With no preview buffer only the run-in is clocked. Voice 2, which the
   // preview never writes, counts the cycles: its accumulator adds 1 per cycle.
   p->preview.clear();
-  sid_write(p->preview_sid, 7, 1);
+  sid_write(p->preview_sid, voice_register(1, VOICE_FREQ_LO), 1);
   p->render_preview();
   EXPECT_EQ(p->preview_sid.voices[1].acc, 50u * 16u * 1228u);  // 50 frames of 16 ticks of 1228 cycles
 }

@@ -5,6 +5,7 @@
 
 #include "engine/player_test_util.h"
 #include "engine/sid_player.h"
+#include "sid/registers.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void make_sounding(Instrument& instrument) {
 
 bool wrote_voice(const std::vector<SidRegisterWrite>& log, uint8_t voice) {
   return std::any_of(log.begin(), log.end(),
-                     [&](const SidRegisterWrite& w) { return w.reg >= 7 * voice && w.reg < 7 * voice + 7; });
+                     [&](const SidRegisterWrite& w) { return w.reg / VOICE_REGISTERS == voice; });
 }
 
 TEST(RenderBlock, IdleFirstBlockAt44100) {
@@ -46,7 +47,7 @@ TEST(RenderBlock, IdleFirstBlockAt44100) {
   // Stopped: only the filter writes, once per tick, each tick 54 or 55 samples.
   ASSERT_EQ(log.size() % 4, 0u);
   const uint64_t ticks = log.size() / 4;
-  for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].reg, 21 + i % 4);
+  for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].reg, CUTOFF_LO_REGISTER + i % 4);
   EXPECT_GE(n, ticks * 54);
   EXPECT_LE(n, ticks * 55);
   EXPECT_LT(n - 55, 8820u);  // the last tick started below the block size
@@ -200,7 +201,7 @@ TEST(RenderBlock, EveryCycleOfASlowTickRunsOnAFastDevice) {
     EXPECT_LE(n, p->block_capacity);
     total += n;
   }
-  const double expected = p->tick * 19656.0 * 96000.0 / 985248.0;
+  const double expected = p->tick * 19656.0 * 96000.0 / PAL_CLOCK_HZ;
   EXPECT_NEAR(static_cast<double>(total), expected, 1.0);
   EXPECT_GT(total, p->tick * 1915u);
 }
@@ -214,7 +215,7 @@ TEST(RenderBlock, StoppedPlaybackKeepsVoicesAndRestoresTheVolume) {
   p->playing = false;
   std::vector<SidRegisterWrite> log;
   p->sid.write_log = &log;
-  sid_write(p->sid, 24, 0);
+  sid_write(p->sid, MODE_VOLUME_REGISTER, 0);
   log.clear();
   const uint32_t tick = p->tick;
   const uint32_t row_pos = p->row_pos;
@@ -305,7 +306,7 @@ TEST(RenderBlock, OneNoteSongSoundsAtItsPitch) {
     }
     ASSERT_FALSE(std::all_of(sound.begin(), sound.end(), [](float s) { return s == 0.0f; }))
         << "the output is silent";
-    // Skip the attack; 7492 x 985248 / 2^24 = 439.97 Hz.
+    // Skip the attack; 7492 x PAL_CLOCK_HZ / 2^24 = 439.97 Hz.
     const std::vector<float> tail(sound.begin() + 4800, sound.end());
     EXPECT_NEAR(measure_pitch(tail, 48000.0), 439.97, 0.5) << int(resampling);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/player_test_util.h"
+#include "sid/registers.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(SidPlayer, BlockSizeIsTheSinglePrecisionProductAndBlocksHoldTheLargestTick)
     auto p = make_test_player(c.rate, c.seconds);
     EXPECT_EQ(p->block_size, c.block_size) << c.rate;
     // A tick at speed 1 is 19656 cycles: 880 samples at 44.1 kHz, 1916 at 96 kHz.
-    const uint64_t largest = static_cast<uint64_t>(std::ceil(19656.0 * c.rate / 985248.0));
+    const uint64_t largest = static_cast<uint64_t>(std::ceil(19656.0 * c.rate / PAL_CLOCK_HZ));
     EXPECT_GE(p->block_capacity, c.block_size + largest) << c.rate;
     EXPECT_LE(p->block_capacity, c.block_size + largest + 2) << c.rate;
   }

@@ -19,11 +19,12 @@
 #include <variant>
 #include <vector>
 
+#include "sid/registers.h"
 #include "sid/sid.h"
 
 namespace {
 
-constexpr double kPalClock = 985248.0;
+constexpr double kPalClock = PAL_CLOCK_HZ;
 constexpr double kFrameRate = 50.12454212;
 
 struct TickWrites {

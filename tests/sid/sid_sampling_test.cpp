@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sid/registers.h"
 #include "sid/signal.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(SidSampling, NewChipDefaultsToFastAt44100WithBothFiltersOn) {
   EXPECT_EQ(chip.sampling, SidSampling::Fast);
   EXPECT_TRUE(chip.filter_on);
   EXPECT_TRUE(chip.external_filter_on);
-  EXPECT_EQ(render(chip, 985248).size(), 44100u);
+  EXPECT_EQ(render(chip, PAL_CLOCK_HZ).size(), 44100u);
 }
 
 TEST(SidSampling, AllMethodsAgreeOnPitchAndLevelOfASustainedTriangle) {

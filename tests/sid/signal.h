@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "sid/registers.h"
 #include "sid/sid.h"
 
-constexpr double kPalClock = 985248.0;
+constexpr double kPalClock = PAL_CLOCK_HZ;
 
 // One turn of the 24-bit phase accumulator.
 constexpr double kAccumulatorTurn = 16777216.0;
