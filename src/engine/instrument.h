@@ -121,3 +121,6 @@ struct Instrument {
 
   bool operator==(const Instrument&) const = default;
 };
+
+// One bank entry: the 16 instruments of a channel.
+using InstrumentBank = std::array<Instrument, 16>;

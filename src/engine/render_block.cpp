@@ -13,14 +13,10 @@ void sequencer_step(SidPlayer& p) {
   const uint32_t position = p.current_pattern;
   for (uint8_t c = 0; c < VOICES; ++c) {
     const int8_t note = cell_value(note_cell(p.track, position, c, row));
-    int8_t patch = cell_value(patch_cell(p.track, position, c, row));
-    if (patch > 15) patch = -1;  // names no instrument: keep the current one
-    if (patch >= 0 && patch != p.current_patch[c]) {
-      if (Instrument* old = p.bank_instrument(c, p.current_patch[c])) old->reset();
-      p.current_patch[c] = patch;
-    }
+    const int8_t cell = cell_value(patch_cell(p.track, position, c, row));
+    InstrumentBank* bank = c < p.instruments.size() ? &p.instruments[c] : nullptr;
     const int8_t note_byte = p.muted[c] ? int8_t{-1} : note;
-    if (Instrument* instrument = p.bank_instrument(c, p.current_patch[c])) {
+    if (Instrument* instrument = change_instrument(bank, p.current_patch[c], cell)) {
       instrument->tick(p.tick, c, note_byte, p.sid, p.player_speed);
     }
   }

@@ -35,9 +35,6 @@ inline constexpr size_t PREVIEW_SAMPLES = 88200;
 // -1.000030517578125, the largest value exactly 1.0.
 inline float sample_from_chip(int16_t s) { return static_cast<float>(s) / 32767.0f; }
 
-// One bank entry: the 16 instruments of a channel.
-using InstrumentBank = std::array<Instrument, 16>;
-
 // The running audio output: the open stream and the feed that its callback
 // reads (engine/audio_run.cpp).
 struct AudioRun;

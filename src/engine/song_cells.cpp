@@ -1,5 +1,6 @@
 #include "engine/song_cells.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -21,6 +22,20 @@ auto find_cell(const std::vector<SongPosition>& order, Sequences& sequences, uin
 }
 
 }  // namespace
+
+Instrument* change_instrument(InstrumentBank* bank, int8_t& playing, int8_t cell) {
+  const auto names_one = [](int8_t patch) {
+    return patch >= 0 && static_cast<size_t>(patch) < std::tuple_size_v<InstrumentBank>;
+  };
+  const auto instrument = [&](int8_t patch) {
+    return bank != nullptr && names_one(patch) ? &(*bank)[static_cast<size_t>(patch)] : nullptr;
+  };
+  if (names_one(cell) && cell != playing) {
+    if (Instrument* old = instrument(playing)) old->reset();
+    playing = cell;
+  }
+  return instrument(playing);
+}
 
 int8_t* note_cell(Track& track, uint32_t position, uint32_t channel, uint32_t step) {
   return find_cell(track.patterns, track.sequences, position, channel, step);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/saturate.h"
+#include "engine/song_cells.h"
 #include "project/project_name.h"
 
 namespace {
@@ -209,13 +210,11 @@ std::variant<ExportEncoding, ErrorText> encode_export(SidPlayer& player) {
       double acc = 0.0;
       for (uint32_t j = 0; j < ticks; ++j) {
         const uint32_t row = row_of(saturating_cast<uint32_t>(acc));
-        const int8_t cell = cells[row];
-        if (cell >= 0 && cell != patch) {
-          if (patch >= 0) bank[static_cast<size_t>(patch)].reset();
-          patch = cell;
-        }
+        // check_export made sure that every cell and the playing instrument
+        // name one of the bank's 16.
+        Instrument& instrument = *change_instrument(&bank, patch, cells[row]);
         const int8_t note = player.muted[v] ? int8_t{-1} : notes[row];
-        VoiceWrites w = bank[static_cast<size_t>(patch)].export_tick(j, note, player.player_speed);
+        VoiceWrites w = instrument.export_tick(j, note, player.player_speed);
         const VoiceWrites reported = w;
         if (j > 0) delta_against(w, prev);
         prev = reported;
