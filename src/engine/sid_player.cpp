@@ -124,12 +124,14 @@ void SidPlayer::toggle_playing() {
 
 void SidPlayer::reset() {
   stop();
-  row_pos = 0;
+  rewind();
   sid_reset(sid);
   write_filter();
   clear_envelopes(sid);
   reset_instruments();
 }
+
+void SidPlayer::rewind() { row_pos = 0; }
 
 void SidPlayer::reset_instruments() {
   for (InstrumentBank& bank : instruments) {
@@ -180,4 +182,23 @@ void SidPlayer::set_ticks_per_row(double value) {
   ticks_per_row = value;
   bpm = (1.0 / ((4.0 * value) / ticks_per_second)) * 60.0;
   derive_row_step(*this);
+}
+
+void SidPlayer::set_player_speed(uint8_t speed) {
+  player_speed = speed;
+  recompute_timing();
+}
+
+void SidPlayer::set_bpm(double value) {
+  bpm = value;
+  recompute_timing();
+}
+
+void SidPlayer::set_song_start(uint32_t start) {
+  start_pattern = start;
+  if (end_pattern < start) end_pattern = start;
+}
+
+void SidPlayer::set_song_end(uint32_t end) {
+  if (end >= start_pattern) end_pattern = end;
 }

@@ -145,6 +145,8 @@ struct SidPlayer {
   void toggle_playing();
   // Stops and resets playback, the playback chip and every instrument.
   void reset();
+  // Back to the first row of the current song position.
+  void rewind();
   // Ends every instrument's note and restarts its oscillators.
   void reset_instruments();
   // Instrument `patch` of channel `channel`'s bank entry; null when the bank
@@ -163,6 +165,15 @@ struct SidPlayer {
   // row step.
   void recompute_timing();
   void set_ticks_per_row(double value);
+  // A new speed or tempo, with the timing derived from it.
+  void set_player_speed(uint8_t speed);
+  void set_bpm(double value);
+
+  // The song range of song mode, whose end never lies before its start: a
+  // start beyond the end takes the end along, an end before the start
+  // changes nothing.
+  void set_song_start(uint32_t start);
+  void set_song_end(uint32_t end);
 
   // Runs whole ticks until at least block_size samples are written, publishes
   // the block and returns its sample count.

@@ -208,6 +208,44 @@ TEST(SidPlayer, TimingFromSpeedAndBpm) {
   EXPECT_EQ(p->row_step, 1872u);
 }
 
+TEST(SidPlayer, SpeedAndTempoChangesDeriveTheTiming) {
+  auto p = make_test_player();
+  p->set_bpm(64.6);
+  EXPECT_EQ(p->bpm, 64.6);
+  EXPECT_EQ(p->ticks_per_row, 186.22120911455107);
+  EXPECT_EQ(p->row_step_exact, 351.92554227100175);
+  EXPECT_EQ(p->row_step, 351u);
+  p->set_player_speed(7);
+  EXPECT_EQ(p->player_speed, 7);
+  EXPECT_EQ(p->ticks_per_second, 350.87179484);
+  EXPECT_EQ(p->ticks_per_row, 81.47177898761609);
+  EXPECT_EQ(p->row_step_exact, 804.4012394765755);
+  EXPECT_EQ(p->row_step, 804u);
+  EXPECT_EQ(p->bpm, 64.6);
+}
+
+TEST(SidPlayer, SongRangeNeverEndsBeforeItStarts) {
+  struct Case {
+    bool sets_start;  // else the end
+    uint32_t value;
+    uint32_t start;
+    uint32_t end;
+  };
+  for (const Case c : {Case{true, 40, 40, 40}, Case{true, 5, 5, 10}, Case{true, 10, 10, 10},
+                       Case{false, 5, 10, 10}, Case{false, 12, 10, 12}, Case{false, 10, 10, 10}}) {
+    auto p = make_test_player();
+    p->start_pattern = 10;
+    p->end_pattern = 10;
+    if (c.sets_start) {
+      p->set_song_start(c.value);
+    } else {
+      p->set_song_end(c.value);
+    }
+    EXPECT_EQ(p->start_pattern, c.start) << c.sets_start << " " << c.value;
+    EXPECT_EQ(p->end_pattern, c.end) << c.sets_start << " " << c.value;
+  }
+}
+
 TEST(SidPlayer, TicksPerRowIsKeptAndBpmDerivedFromIt) {
   auto p = make_test_player();
   p->set_ticks_per_row(51.2);

@@ -38,7 +38,7 @@ void key_handling(Ui& ui, Ids&, GuiState& gui, SidPlayer& player) {
 
   const uint32_t k = gui.last_key;
   if (k == KEY_SPACE) player.toggle_playing();
-  if (k == KEY_RETURN) player.row_pos = 0;
+  if (k == KEY_RETURN) player.rewind();
 
   const PianoKeyTable* table = gui.keyboard_layout == 1   ? &QWERTY_PIANO_KEYS
                                : gui.keyboard_layout == 2 ? &QWERTZ_PIANO_KEYS

@@ -94,13 +94,11 @@ void tempo_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
 
   if (auto v = number_dialer(ui, ids.speed_dialer, {40, 20}, right_of(ids.tempo_anchor, 0), "x",
                              player.player_speed, 1, 24, 0)) {
-    player.player_speed = saturating_cast<uint8_t>(*v);
-    player.recompute_timing();
+    player.set_player_speed(saturating_cast<uint8_t>(*v));
   }
   if (auto v = number_dialer(ui, ids.bpm_dialer, {100, 20}, right_of(ids.speed_dialer, 16), "BPM", player.bpm,
                              62.5, 200, 1)) {
-    player.bpm = *v;
-    player.recompute_timing();
+    player.set_bpm(*v);
   }
   if (auto v = number_dialer(ui, ids.ticks_dialer, {100, 20}, right_of(ids.bpm_dialer, 16), "1/16",
                              player.ticks_per_row, 1, 800, 2)) {
@@ -125,15 +123,12 @@ void tempo_bar(Ui& ui, Ids& ids, GuiState& gui, SidPlayer& player) {
     if (auto v = number_dialer(ui, ids.start_dialer, {36, 20}, right_of(ids.play_mode_button, 32), "",
                                player.start_pattern, 0, LAST_SONG_POSITION, 0)) {
       const uint32_t s = saturating_cast<uint32_t>(*v);
-      if (s <= LAST_SONG_POSITION) {
-        player.start_pattern = s;
-        if (player.end_pattern < s) player.end_pattern = s;
-      }
+      if (s <= LAST_SONG_POSITION) player.set_song_start(s);
     }
     if (auto v = number_dialer(ui, ids.end_dialer, {36, 20}, right_of(ids.start_dialer, 16), "",
                                player.end_pattern, 0, LAST_SONG_POSITION, 0)) {
       const uint32_t e = saturating_cast<uint32_t>(*v);
-      if (e <= LAST_SONG_POSITION && e >= player.start_pattern) player.end_pattern = e;
+      if (e <= LAST_SONG_POSITION) player.set_song_end(e);
     }
     return;
   }
