@@ -48,6 +48,149 @@ double end_value(NoteMode mode, int played, int base, double vibrato, double y1)
   return d * (vibrato * y1) + f;
 }
 
+// A new note byte starts the note anew, unless the note sounds on in attack,
+// decay or sustain: then only the pitch follows. Gives whether it started.
+bool start_note(Instrument& in, uint32_t tick, int8_t note) {
+  const int8_t old = in.current_note;
+  in.current_note = note;
+  if (note == old || (in.playing && in.adsr_state < RELEASE)) return false;
+  in.playing = true;
+  in.note_start_tick = tick;
+  if (in.osc_reset) {
+    for (Oscillator& o : in.oscillators) o.reset();
+  }
+  in.adsr_state = ATTACK;
+  return true;
+}
+
+// The envelope registers of a starting note. Clamped like the table lookups
+// of the phase machine, so that the chip's envelope and the phase machine
+// agree on a hand-edited rate above 15.
+void set_envelope(const Instrument& in, VoiceTick& out) {
+  out.ad = static_cast<uint8_t>((rate_index(in.attack) << 4) | rate_index(in.decay));
+  out.sr = static_cast<uint8_t>((rate_index(in.sustain) << 4) | rate_index(in.release));
+}
+
+// Where the note stands in its phase: the phase's age in ticks and seconds,
+// the phase lengths and the automatic release time.
+struct PhaseClock {
+  double speed;
+  double attack_secs;
+  double decay_secs;
+  uint32_t hold_ticks;
+  uint32_t elapsed;  // ticks since the phase began
+  double secs;       // the same in seconds
+};
+
+PhaseClock phase_clock(const Instrument& in, uint32_t tick, double speed) {
+  PhaseClock c;
+  c.speed = speed;
+  c.attack_secs = ATTACK_SECONDS[rate_index(in.attack)];
+  c.decay_secs = DECAY_SECONDS[rate_index(in.decay)];
+  c.hold_ticks = saturating_cast<uint32_t>((static_cast<double>(in.hold) * speed) * 0.0625);
+  c.elapsed = tick - in.note_start_tick;
+  c.secs = static_cast<double>(c.elapsed) / speed * SECONDS_PER_FRAME;
+  return c;
+}
+
+// Whether a note in `state` (attack, decay or sustain) is released now: with
+// no hold time, when the note byte is empty; otherwise once the hold time,
+// counted from the note's start, has passed.
+bool release_due(const PhaseClock& c, int state, int8_t note) {
+  if (c.hold_ticks == 0) return note < 0;
+  switch (state) {
+    case ATTACK:
+      return c.elapsed >= c.hold_ticks;
+    case DECAY: {
+      const uint32_t ta = saturating_cast<uint32_t>(c.attack_secs * c.speed * FRAME_RATE);
+      return static_cast<uint32_t>(c.elapsed + ta) >= c.hold_ticks;
+    }
+    default: {
+      const uint32_t tad = saturating_cast<uint32_t>((c.attack_secs + c.decay_secs) * c.speed * FRAME_RATE);
+      return static_cast<uint32_t>(c.elapsed + tad) >= c.hold_ticks;
+    }
+  }
+}
+
+// Moves the envelope on from its phase to the next, where it is due: a
+// phase that has run its length, or a release.
+void run_phase(Instrument& in, const PhaseClock& c, uint32_t tick, int8_t note) {
+  const auto enter = [&](int state) {
+    in.adsr_state = static_cast<int8_t>(state);
+    in.note_start_tick = tick;
+  };
+  // States above RELEASE (hand-edited files only) run as release.
+  switch (std::min<int>(in.adsr_state, RELEASE)) {
+    case ATTACK:
+      if (release_due(c, ATTACK, note)) {
+        enter(RELEASE);
+      } else if (c.secs > c.attack_secs) {
+        enter(DECAY);
+      }
+      break;
+    case DECAY:
+      if (release_due(c, DECAY, note)) {
+        enter(RELEASE);
+      } else if (c.secs > c.decay_secs) {
+        enter(SUSTAIN);
+      }
+      break;
+    case SUSTAIN:
+      if (release_due(c, SUSTAIN, note)) enter(RELEASE);
+      break;
+    case RELEASE:
+      if (c.secs > DECAY_SECONDS[rate_index(in.release)] + RELEASE_TAIL_SECONDS) {
+        in.playing = false;
+        in.adsr_state = -1;
+      }
+      break;
+    default:  // negative while playing: the caller takes it as a note that has just ended
+      break;
+  }
+}
+
+// What slot s makes of the oscillator outputs as they stand.
+struct SlotValues {
+  uint32_t freq;  // 0..65535
+  uint8_t waveform;
+  uint16_t pw;
+};
+
+SlotValues evaluate_slot(const Instrument& in, uint8_t s) {
+  const double y0 = in.oscillators[4 * s + 0].y;
+  const double y1 = in.oscillators[4 * s + 1].y;
+  const double y2 = in.oscillators[4 * s + 2].y;
+  const double y3 = in.oscillators[4 * s + 3].y;
+  const double value_a = end_value(in.mode_a[s], in.current_note, in.base_a[s], in.vibrato[s], y1);
+  const double value_b = end_value(in.mode_b[s], in.current_note, in.base_b[s], in.vibrato[s], y1);
+  const double f = (value_b - value_a) * ((y0 + 1.0) * 0.5) + value_a;
+  const double p =
+      ((y3 + 1.0) * 0.5 * (in.pulsewidth_b[s] - in.pulsewidth_a[s]) + in.pulsewidth_a[s]) * 4095.0;
+  return {static_cast<uint32_t>(std::clamp(saturating_cast<int32_t>(f), 0, 65535)),
+          y2 < 0.0 ? in.wave_a[s] : in.wave_b[s], saturating_cast<uint16_t>(p)};
+}
+
+// The voice's register values from the slot's: the gate is open until the
+// release; a note that has just ended sets the test bit alone and clears its
+// envelope.
+void pack_registers(const SlotValues& v, int phase, bool ended, VoiceTick& out) {
+  out.sounding = true;
+  out.waveform = v.waveform;
+  out.freq_lo = v.freq & 0xFF;
+  out.freq_hi = static_cast<uint8_t>(v.freq >> 8);
+  out.pw_lo = v.pw & 0xFF;
+  out.pw_hi = (v.pw >> 8) & 0x0F;
+  if (ended) {
+    out.ended = true;
+    out.control = CONTROL_TEST;  // alone: gate off, no waveform
+    out.ad = 0;
+    out.sr = 0;
+  } else {
+    const uint8_t gate = phase == RELEASE ? 0 : CONTROL_GATE;
+    out.control = static_cast<uint8_t>((v.waveform << CONTROL_WAVEFORM_SHIFT) | gate);
+  }
+}
+
 }  // namespace
 
 void Instrument::reset() {
@@ -60,122 +203,20 @@ void Instrument::reset() {
 
 VoiceTick Instrument::step(uint32_t tick, int8_t note, uint8_t player_speed) {
   VoiceTick out;
-  const double speed = divisor_speed(player_speed);
-
-  // 1. Note start.
-  if (note >= 0) {
-    const int8_t old = current_note;
-    current_note = note;
-    if (note != old && (!playing || adsr_state >= RELEASE)) {
-      playing = true;
-      note_start_tick = tick;
-      if (osc_reset) {
-        for (Oscillator& o : oscillators) o.reset();
-      }
-      adsr_state = ATTACK;
-      // Clamped like the table lookups below, so that the chip's envelope and
-      // the phase machine agree on a hand-edited rate above 15.
-      out.ad = static_cast<uint8_t>((rate_index(attack) << 4) | rate_index(decay));
-      out.sr = static_cast<uint8_t>((rate_index(sustain) << 4) | rate_index(release));
-      out.started = true;
-    }
+  if (note >= 0 && start_note(*this, tick, note)) {
+    out.started = true;
+    set_envelope(*this, out);
   }
-
   if (playing) {
-    // 2. Phase machine.
-    const double attack_secs = ATTACK_SECONDS[rate_index(attack)];
-    const double decay_secs = DECAY_SECONDS[rate_index(decay)];
-    const uint32_t hold_ticks = saturating_cast<uint32_t>((static_cast<double>(hold) * speed) * 0.0625);
-    const uint32_t e = tick - note_start_tick;
-    const double secs = static_cast<double>(e) / speed * SECONDS_PER_FRAME;
-
-    // Only the states that can release need these.
-    auto release_condition = [&](int state) {
-      if (hold_ticks == 0) return note < 0;
-      switch (state) {
-        case ATTACK:
-          return e >= hold_ticks;
-        case DECAY: {
-          const uint32_t ta = saturating_cast<uint32_t>(attack_secs * speed * FRAME_RATE);
-          return static_cast<uint32_t>(e + ta) >= hold_ticks;
-        }
-        default: {
-          const uint32_t tad = saturating_cast<uint32_t>((attack_secs + decay_secs) * speed * FRAME_RATE);
-          return static_cast<uint32_t>(e + tad) >= hold_ticks;
-        }
-      }
-    };
-    auto enter_release = [&] {
-      adsr_state = RELEASE;
-      note_start_tick = tick;
-    };
-
-    // States above RELEASE (hand-edited files only) run as release.
-    switch (std::min<int>(adsr_state, RELEASE)) {
-      case ATTACK:
-        if (release_condition(ATTACK)) {
-          enter_release();
-        } else if (secs > attack_secs) {
-          adsr_state = DECAY;
-          note_start_tick = tick;
-        }
-        break;
-      case DECAY:
-        if (release_condition(DECAY)) {
-          enter_release();
-        } else if (secs > decay_secs) {
-          adsr_state = SUSTAIN;
-          note_start_tick = tick;
-        }
-        break;
-      case SUSTAIN:
-        if (release_condition(SUSTAIN)) enter_release();
-        break;
-      case RELEASE:
-        if (secs > DECAY_SECONDS[rate_index(release)] + RELEASE_TAIL_SECONDS) {
-          playing = false;
-          adsr_state = -1;
-        }
-        break;
-      default:  // negative while playing: handled below as a note that has just ended
-        break;
-    }
+    const PhaseClock clock = phase_clock(*this, tick, divisor_speed(player_speed));
+    run_phase(*this, clock, tick, note);
+    // A note that has just ended still gives its registers, in the release
+    // slot, once.
     const bool ended = adsr_state < 0;
     const int phase = ended ? RELEASE : std::min<int>(adsr_state, RELEASE);
-    const uint8_t gate = phase == RELEASE ? 0 : 1;
-
-    // 3. Slot evaluation, with the oscillator outputs as they stand.
-    const uint8_t s = slot_index(osc_map[phase]);
-    const double y0 = oscillators[4 * s + 0].y;
-    const double y1 = oscillators[4 * s + 1].y;
-    const double y2 = oscillators[4 * s + 2].y;
-    const double y3 = oscillators[4 * s + 3].y;
-    const double value_a = end_value(mode_a[s], current_note, base_a[s], vibrato[s], y1);
-    const double value_b = end_value(mode_b[s], current_note, base_b[s], vibrato[s], y1);
-    const double f = (value_b - value_a) * ((y0 + 1.0) * 0.5) + value_a;
-    const uint32_t freq = static_cast<uint32_t>(std::clamp(saturating_cast<int32_t>(f), 0, 65535));
-    const uint8_t w = y2 < 0.0 ? wave_a[s] : wave_b[s];
-    const double p = ((y3 + 1.0) * 0.5 * (pulsewidth_b[s] - pulsewidth_a[s]) + pulsewidth_a[s]) * 4095.0;
-    const uint16_t pw = saturating_cast<uint16_t>(p);
-
-    // 4. Output.
-    out.sounding = true;
-    out.waveform = w;
-    out.freq_lo = freq & 0xFF;
-    out.freq_hi = static_cast<uint8_t>(freq >> 8);
-    out.pw_lo = pw & 0xFF;
-    out.pw_hi = (pw >> 8) & 0x0F;
-    if (ended) {
-      out.ended = true;
-      out.control = CONTROL_TEST;  // alone: gate off, no waveform
-      out.ad = 0;
-      out.sr = 0;
-    } else {
-      out.control = static_cast<uint8_t>((w << CONTROL_WAVEFORM_SHIFT) | gate);
-    }
+    pack_registers(evaluate_slot(*this, slot_index(osc_map[phase])), phase, ended, out);
   }
-
-  // 5. End of tick: the oscillators run on every tick, playing or not.
+  // The oscillators run on every tick, playing or not.
   if (!playing) current_note = -1;
   advance_all(oscillators, player_speed);
   return out;
