@@ -120,23 +120,18 @@ void run_phase(Instrument& in, const PhaseClock& c, uint32_t tick, int8_t note) 
     in.note_start_tick = tick;
   };
   // States above RELEASE (hand-edited files only) run as release.
-  switch (std::min<int>(in.adsr_state, RELEASE)) {
+  const int state = std::min<int>(in.adsr_state, RELEASE);
+  switch (state) {
     case ATTACK:
-      if (release_due(c, ATTACK, note)) {
-        enter(RELEASE);
-      } else if (c.secs > c.attack_secs) {
-        enter(DECAY);
-      }
-      break;
     case DECAY:
-      if (release_due(c, DECAY, note)) {
-        enter(RELEASE);
-      } else if (c.secs > c.decay_secs) {
-        enter(SUSTAIN);
-      }
-      break;
     case SUSTAIN:
-      if (release_due(c, SUSTAIN, note)) enter(RELEASE);
+      // Attack and decay pass to the next phase once they have run their
+      // length; sustain lasts until the release.
+      if (release_due(c, state, note)) {
+        enter(RELEASE);
+      } else if (state != SUSTAIN && c.secs > (state == ATTACK ? c.attack_secs : c.decay_secs)) {
+        enter(state + 1);
+      }
       break;
     case RELEASE:
       if (c.secs > DECAY_SECONDS[rate_index(in.release)] + RELEASE_TAIL_SECONDS) {
