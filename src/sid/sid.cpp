@@ -118,6 +118,7 @@ void sid_enable_external_filter(Sid& chip, bool on) {
   chip.external_filter_on = on;
   chip.external.lp = 0.0;
   chip.external.hp = 0.0;
+  sid_mixer_update(chip);
 }
 
 void sid_reset(Sid& chip) {

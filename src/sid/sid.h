@@ -129,6 +129,7 @@ struct Sid {
   double out_scale = 0;          // volume x output gain
   double direct_dc = 0;          // DC of the voices around the filter
   double routed_dc = 0;          // DC of the voices through the filter
+  double output_dc = 0;          // the mixer's top DC, taken out while the board's stage is off
   uint32_t route_mask[3] = {};   // ~0u for voices through the filter
   uint32_t direct_mask[3] = {};  // ~0u for voices around the filter
   int64_t next_sample = 0;       // 32.32 cycles until the next output sample

@@ -1,6 +1,7 @@
 // The real program under the test's X server: its window, its canvas colour
-// on screen, the idle chip's audio through SDL's disk driver, and the ways
-// out (Escape from outside, a close request, a signal), each with status 0.
+// on screen, the idle chip's audio through SDL's disk driver (from near 0 on
+// either chip model), and the ways out (Escape from outside, a close
+// request, a signal), each with status 0.
 // Start-up refusals end it with a message and a non-zero status.
 
 #include <gtest/gtest.h>
@@ -58,6 +59,27 @@ TEST_F(ProgramTest, ShowsItsWindowPlaysTheIdleChipAndEndsOnEscape) {
 
   run_command("xdotool windowfocus --sync " + window + " key Escape");
   EXPECT_EQ(p.wait(), 0) << p.stderr_text();
+}
+
+TEST_F(ProgramTest, AudioStartsNearZeroOnEitherChipModel) {
+  // The player runs the chip at full volume with the board's output stage
+  // off; the chip takes its mixer's DC out itself, so the stream's first
+  // samples lie near 0 on either model instead of starting with a step.
+  for (const char* model : {"0", "1"}) {
+    Program p({"--no_multisampling", "-s", model}, {"SDL_VIDEODRIVER=offscreen"}, true);
+    constexpr size_t kFrames = 100, kChannels = 2;
+    ASSERT_TRUE(eventually([&] { return p.wait(0ms) || file_bytes(p.audio) >= kFrames * kChannels * 4; }))
+        << p.stderr_text();
+    std::ifstream in(p.audio, std::ios::binary);
+    std::vector<float> samples(kFrames * kChannels);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(samples.size() * sizeof(float))) << p.stderr_text();
+    for (size_t i = 0; i < samples.size(); ++i)
+      ASSERT_NEAR(samples[i], 0.0f, 0.02f) << "model " << model << ", sample " << i;
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.wait(), 0) << p.stderr_text();
+  }
 }
 
 TEST_F(ProgramTest, EndsOnACloseRequest) {

@@ -394,12 +394,44 @@ TEST(SidOutput, ThreeResonantSawtoothsStayBelowFullScale) {
   }
 }
 
+TEST(SidOutput, WithTheBoardStageOffSilentVoicesAtFullVolumeIdleNearZero) {
+  // The mixer's largest DC, that of silent voices at volume 15, is taken out
+  // of the output while the board's stage is off: a stream starts and ends
+  // without a step.
+  for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
+    Sid chip = make_chip(m);
+    sid_enable_external_filter(chip, false);
+    EXPECT_NEAR(mean(tail(render_seconds(chip, 0.05), 100)) / 32767.0, 0.0, 0.02) << name(m);
+  }
+}
+
+TEST(SidOutput, ThreePulsesInUnisonAtTheResonanceStayBelowFullScaleWithTheBoardStageOff) {
+  // Three pulse voices in unison through the 6581's low-pass at resonance
+  // 15 and cutoff 768 (3 kHz), on notes from 200 Hz to 3.4 kHz, with the
+  // board's stage off as the program plays: only the voices' own DC is
+  // left (the mixer's would put them at a quarter of full scale and clip
+  // the notes near 3 kHz), and no sample reaches full scale.
+  for (int semitone = 0; semitone <= 49; ++semitone) {
+    const double hz = 200.0 * std::pow(2.0, semitone / 12.0);
+    Sid chip = make_chip(SidModel::Mos6581, SidSampling::Resample);
+    sid_enable_external_filter(chip, false);
+    set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
+    for (int v = 0; v < 3; ++v) play(chip, v, freq_register(hz), 0x40);
+    const auto s = render_seconds(chip, 0.3);
+    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+    EXPECT_LT(*hi, 32767) << hz << " Hz";
+    EXPECT_GT(*lo, -32768) << hz << " Hz";
+    EXPECT_LT(mean(tail(s, s.size() / 3)) / 32767.0, 0.1) << hz << " Hz";
+  }
+}
+
 TEST(SidOutput, ClipsInsteadOfWrapping) {
-  // Three pulses in unison at the resonant peak of a 6581 overshoot the 16-bit range.
+  // Three pulses in unison at the resonant peak of a 6581 at 3.6 kHz
+  // overshoot the 16-bit range.
   Sid chip = make_chip(SidModel::Mos6581);
   sid_enable_external_filter(chip, false);
-  set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
-  const uint16_t peak = freq_register(chip.traits.cutoff_hz(768));
+  set_filter(chip, FilterSetup{832, 15, 0x7, 0x1});
+  const uint16_t peak = freq_register(chip.traits.cutoff_hz(832));
   for (int v = 0; v < 3; ++v) play(chip, v, peak, 0x40);
   const auto s = render_seconds(chip, 0.1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);
