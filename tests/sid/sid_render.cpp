@@ -153,7 +153,7 @@ void run(Sid& chip, uint64_t cycles, std::vector<int16_t>& out) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Renders a SID register-write log to a 16-bit mono WAV file."};
-  std::string log_path, out_path, model = "6581", sampling = "resample";
+  std::string log_path, out_path, model = "6581", sampling = "resample", external_filter = "on";
   uint32_t rate = 44100;
   double length = 0.0;
   bool no_filter = false;
@@ -166,6 +166,9 @@ int main(int argc, char** argv) {
   app.add_option("--length", length, "Seconds to render (default: last tick + 1 s)")
       ->check(CLI::PositiveNumber);
   app.add_flag("--no-filter", no_filter, "Route every voice around the filter");
+  app.add_option("--external-filter", external_filter,
+                 "The board's output stage: on, or off as the program plays (default: on)")
+      ->check(CLI::IsMember({"on", "off"}));
   CLI11_PARSE(app, argc, argv);
 
   std::ifstream file(log_path);
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
   Sid chip = sid_new(model == "8580" ? SidModel::Mos8580 : SidModel::Mos6581);
   sid_set_sampling(chip, method, kPalClock, rate);
   if (no_filter) sid_enable_filter(chip, false);
+  if (external_filter == "off") sid_enable_external_filter(chip, false);
 
   std::vector<int16_t> samples;
   uint64_t now = 0;

@@ -99,6 +99,32 @@ TEST_F(RenderTool, RendersTheLogExactlyAsTheChipPlaysIt) {
   for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(int16_t(le(wav, 44 + 2 * i, 2)), expected[i]) << i;
 }
 
+TEST_F(RenderTool, ExternalFilterOptionSwitchesTheBoardStage) {
+  // Off, as the program plays: the 6581's idle output at volume 15 sits
+  // near 0 from the first sample, exactly as the chip gives it.
+  struct Case {
+    const char* option;
+    bool on;
+  };
+  for (const Case c :
+       {Case{"", true}, Case{"--external-filter on", true}, Case{"--external-filter off", false}}) {
+    std::string err;
+    ASSERT_EQ(run("0 24 15\n", std::string("--length 0.1 --sampling fast ") + c.option, err), 0) << err;
+    Sid chip = sid_new(SidModel::Mos6581);
+    sid_set_sampling(chip, SidSampling::Fast, kPalClock, 44100);
+    sid_enable_external_filter(chip, c.on);
+    sid_write(chip, 24, 15);
+    const auto expected = render(chip, uint32_t(0.1 * kPalClock));
+    const std::string wav = read(dir / "out.wav");
+    ASSERT_EQ(wav.size(), 44u + 2 * expected.size()) << c.option;
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(int16_t(le(wav, 44 + 2 * i, 2)), expected[i]) << c.option << " sample " << i;
+  }
+  std::string err;
+  EXPECT_NE(run("0 24 15\n", "--external-filter maybe", err), 0);
+  EXPECT_NE(err.find("--external-filter"), std::string::npos) << err;
+}
+
 TEST_F(RenderTool, LengthOptionSetsTheDuration) {
   std::string err;
   ASSERT_EQ(run("0 24 15\n", "--length 0.5 --rate 8000 --sampling fast --no-filter", err), 0) << err;
