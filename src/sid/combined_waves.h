@@ -5,26 +5,31 @@
 // The selected waveform outputs share the DAC's twelve bit lines. A line is
 // high only where every selected waveform drives it high, and a line held
 // low drags the lines near it down too, less with each bit of distance. Our
-// model: a line driven high counts as the sum of the selected waveforms'
-// drives (a line pulled low counts as -1), and a bit reads 1 when the mean
-// of the lines around it, weighted by `reach` per bit of distance, is at
-// least 1. The pulse only gates: while it is low every line is low, while
-// it is high it adds no drive of its own. Noise with other waveforms keeps
-// the plain AND.
+// model: a bit of the AND of the selected waveforms reads 1 when the hold of
+// the high lines around it outweighs the pull of the low ones, each line
+// weighted by `reach` per bit of distance (the line itself by 1). How hard
+// the high lines hold depends on which waveforms drive them, so each
+// combination has its own hold; the top line, when low, pulls with a weight
+// of its own. Noise with other waveforms keeps the plain AND.
 
 #include <cstdint>
 
 struct SidCombinedDrive {
-  double sawtooth;  // how strongly the sawtooth's high bits hold a line, in units of a low bit's pull
-  double triangle;  // the same for the triangle
-  double reach;     // share of a line's pull felt one bit further away
+  double hold;      // what a high line holds, in units of a low line's pull
+  double top_pull;  // the top line's pull when low, in units of another line's
+};
+
+struct SidCombinedModel {
+  double reach;  // share of a line's weight felt one bit further away
+  SidCombinedDrive triangle_sawtooth, pulse_sawtooth, pulse_triangle, pulse_triangle_sawtooth;
 };
 
 // The DAC reading for each 12-bit AND of the selected waveforms, per combination.
 struct SidCombinedWaves {
-  uint16_t triangle_sawtooth[4096];  // with or without the pulse, which adds no drive
+  uint16_t triangle_sawtooth[4096];
   uint16_t pulse_sawtooth[4096];
   uint16_t pulse_triangle[4096];
+  uint16_t pulse_triangle_sawtooth[4096];
 };
 
-SidCombinedWaves sid_combined_waves(const SidCombinedDrive& drive);
+SidCombinedWaves sid_combined_waves(const SidCombinedModel& model);

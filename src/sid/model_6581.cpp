@@ -55,13 +55,29 @@ double damping_6581(uint32_t resonance, uint32_t cutoff) {
   return sid_damping_between(kDampingAt256, resonance) - kDampingPerStep * (double(cutoff) - 256.0);
 }
 
-// Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
-// measured on two emulators modelled on chip samplings: triangle+sawtooth
-// -20.1 to -21.9 dB, pulse+triangle -3.5 to -4.0, pulse+sawtooth and all
-// three -44 dB and below (nearly silent). The sawtooth hardly holds a shared
-// line high, the triangle holds it well, and a low line drags lines far
-// away: -21.0 and -3.7 dB, and silence for the two with pulse and sawtooth.
-constexpr SidCombinedDrive kCombined = {0.2, 1.9, 0.8};
+// Combined waveforms, fitted to two emulators modelled on chip samplings
+// (RMS re the sawtooth and harmonics 1-4 re the strongest, A-4 at a
+// 44.1 kHz output, the emulators' two figures, then ours). With the
+// sawtooth in the mix the accumulator runs through its lower half only (see
+// oscillator.h), so those waves peak twice per period.
+constexpr SidCombinedModel kCombined = {
+    // A low line drags lines far away.
+    .reach = 0.83,
+    // Triangle+sawtooth: -21.9 / -20.1 dB, harmonics 2 and 4 at -5 / -4
+    // and -1 dB, 1 and 3 below -40 dB; ours -20.8 dB, -1 and 0 dB.
+    .triangle_sawtooth = {.hold = 0.39, .top_pull = 0.37},
+    // Pulse+sawtooth at pulse widths $200 / $400: -12.5 / -10.7 dB, harmonic
+    // 4 at -1 to -2 dB of harmonic 2, silent from $800 up (the pulse rises
+    // above the half the accumulator reaches); ours -12.1 dB, 0 to -1 dB.
+    .pulse_sawtooth = {.hold = 0.35, .top_pull = 0.37},
+    // Pulse+triangle: -0.8 / -1.3, -0.8 / -1.3, -3.5 / -4.0 and -21.3 / -21.4
+    // dB at pulse widths $200, $400, $800 and $C00: the top line, when low,
+    // pulls harder than with the sawtooth; ours -0.9, -0.9, -3.6 and -21.5 dB.
+    .pulse_triangle = {.hold = 0.50, .top_pull = 1.6},
+    // All three at pulse widths $200 / $400: -31.3 / -30.9 dB, 10 dB below
+    // triangle+sawtooth, silent from $800 up; ours -31.2 dB.
+    .pulse_triangle_sawtooth = {.hold = 0.22, .top_pull = 0.37},
+};
 
 // One full pulse voice at volume 15 swings about 6,500 units peak to peak.
 constexpr double kPulseSwing = 6500.0;
@@ -86,5 +102,6 @@ SidModelTraits sid_traits_6581() {
   // A waveform DAC left without waveform fades in about 180000 cycles.
   t.dac_hold_cycles = 180000;
   t.combined = &combined;
+  t.saw_line_writes_back = true;
   return t;
 }

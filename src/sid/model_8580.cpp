@@ -21,13 +21,27 @@ constexpr SidDampingPoints kDamping = {1.414, 0.69, 0.38};
 
 double damping_8580(uint32_t resonance, uint32_t) { return sid_damping_between(kDamping, resonance); }
 
-// Combined waveforms, RMS relative to the sawtooth at a 44.1 kHz output as
-// measured on two emulators modelled on chip samplings: triangle+sawtooth
-// -2.1 to -3.4 dB, pulse+triangle -0.4 to -1.7, pulse+sawtooth +0.3 to +1.3,
-// all three -2.4 to -4.5: only a little quieter than a plain AND. Both
-// waveforms hold a line well and a low line reaches only a few bits: -3.1,
-// -1.2, +0.8 and -3.5 dB.
-constexpr SidCombinedDrive kCombined = {1.8, 1.9, 0.64};
+// Combined waveforms, fitted to two emulators modelled on chip samplings
+// (RMS re the sawtooth and harmonics 1-4 re the strongest, A-4 at a
+// 44.1 kHz output, the emulators' two figures, then ours): a little quieter
+// than a plain AND, and bright where the sawtooth meets the triangle.
+constexpr SidCombinedModel kCombined = {
+    // A low line reaches only a few bits.
+    .reach = 0.66,
+    // Triangle+sawtooth: -2.1 / -3.4 dB, harmonics 1-4 within 1 dB of each
+    // other (a narrow peak at the end of the ramp); ours -2.9 dB, within 1 dB.
+    // A low line pulls harder from the top bit: below it the AND falls silent.
+    .triangle_sawtooth = {.hold = 0.54, .top_pull = 1.8},
+    // Pulse+sawtooth: +0.3 to +1.3 dB at every pulse width; ours +0.9 to +1.0 dB.
+    .pulse_sawtooth = {.hold = 0.44, .top_pull = 1.8},
+    // Pulse+triangle: +1.5 / +0.7, +1.6 / +0.7, -0.4 / -1.7 and -16.5 /
+    // -22.6 dB at pulse widths $200, $400, $800 and $C00; ours +1.2, +1.3,
+    // -1.2 and -20.1 dB.
+    .pulse_triangle = {.hold = 0.48, .top_pull = 1.8},
+    // All three: -2.4 / -4.5 dB at every pulse width, shaped like
+    // triangle+sawtooth (the peak lies above every pulse width); ours -3.5 dB.
+    .pulse_triangle_sawtooth = {.hold = 0.49, .top_pull = 1.8},
+};
 
 // One full pulse voice at volume 15 swings about 3,300 units peak to peak,
 // about 6 dB below the 6581.

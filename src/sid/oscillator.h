@@ -37,7 +37,7 @@ inline void sid_oscillators_cycle(SidVoice* v) {
   uint32_t rise[3];
   for (int i = 0; i < 3; ++i) {
     const uint32_t old = v[i].acc;
-    const uint32_t now = (old + v[i].step) & 0xFFFFFF;
+    const uint32_t now = (old + v[i].step) & v[i].acc_mask;
     v[i].acc = now;
     const uint32_t up = ~old & now;
     rise[i] = up & 0x800000;
@@ -48,7 +48,9 @@ inline void sid_oscillators_cycle(SidVoice* v) {
 }
 
 // Runs the three accumulators `n` cycles at once. Noise shifts as often as
-// bit 19 rose; a synced voice restarts where its source's bit 23 last rose.
+// bit 19 rose (an accumulator kept below bit 23 wraps at a multiple of bit
+// 20, so the count holds for it too); a synced voice restarts where its
+// source's bit 23 last rose.
 inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
   uint64_t end[3];
   for (int i = 0; i < 3; ++i) {
@@ -58,14 +60,14 @@ inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
     for (uint64_t s = ((e + 0x80000) >> 20) - ((a + 0x80000) >> 20); s != 0; --s) sid_noise_shift(v[i]);
   }
   if ((v[0].sync_mask | v[1].sync_mask | v[2].sync_mask) == 0) [[likely]] {
-    for (int i = 0; i < 3; ++i) v[i].acc = uint32_t(end[i]) & 0xFFFFFF;
+    for (int i = 0; i < 3; ++i) v[i].acc = uint32_t(end[i]) & v[i].acc_mask;
     return;
   }
   int64_t since_rise[3];  // cycles since the last bit-23 rise, -1 for none
   for (int i = 0; i < 3; ++i) {
     const uint64_t a = v[i].acc, e = end[i];
     since_rise[i] = -1;
-    if (((e + 0x800000) >> 24) != ((a + 0x800000) >> 24)) {
+    if ((v[i].acc_mask & 0x800000) && ((e + 0x800000) >> 24) != ((a + 0x800000) >> 24)) {
       const uint64_t last = (((e + 0x800000) >> 24) << 24) - 0x800000;
       since_rise[i] = int64_t(n) - int64_t((last - a + v[i].step - 1) / v[i].step);
     }
@@ -73,9 +75,9 @@ inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
   for (int i = 0; i < 3; ++i) {
     const int64_t since = since_rise[sid_sync_source(i)];
     if (v[i].sync_mask != 0 && since >= 0)
-      v[i].acc = uint32_t(uint64_t(v[i].step) * uint64_t(since)) & 0xFFFFFF;
+      v[i].acc = uint32_t(uint64_t(v[i].step) * uint64_t(since)) & v[i].acc_mask;
     else
-      v[i].acc = uint32_t(end[i]) & 0xFFFFFF;
+      v[i].acc = uint32_t(end[i]) & v[i].acc_mask;
   }
 }
 
@@ -86,8 +88,9 @@ inline void sid_oscillators_run(SidVoice* v, uint32_t n) {
 inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   const uint32_t acc = v.acc;
   const uint32_t saw = acc >> 12;
-  // Triangle: bits 22..11 folded by bit 23 (ring modulation: bit 23 XOR NOT the source's bit 23).
-  const uint32_t fold = ((acc ^ (~source_acc & v.ring_mask)) >> 23) & 1;
+  // Triangle: bits 22..11 folded by bit 23 (ring modulation: bit 23 XOR NOT
+  // the source's bit 23); with the sawtooth, by the source's bit alone.
+  const uint32_t fold = (((acc & v.fold_mask) ^ (~source_acc & v.ring_mask)) >> 23) & 1;
   const uint32_t tri = ((acc >> 11) ^ (0u - fold)) & 0xFFF;
   const uint32_t pulse = (0u - uint32_t(saw >= v.pw)) & 0xFFF;
   const uint32_t out = (tri | ~v.tri_mask) & (saw | ~v.saw_mask) & (pulse | ~v.pulse_mask) &
@@ -107,6 +110,26 @@ inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {
   }
 }
 
+// Combinations of the sawtooth with the triangle, measured on both models,
+// peak at the end of the ramp, where a folded triangle would be near 0: the
+// triangle is not folded while the sawtooth is selected too.
+constexpr uint32_t sid_fold_mask(uint8_t control) { return (control & 0x30) == 0x30 ? 0 : 0x800000; }
+
+// On the 6581 the sawtooth's top output line is the accumulator's bit 23
+// itself. A combination of the sawtooth with the triangle or the pulse
+// holds that line low whenever bit 23 comes up (the AND's other part is low
+// there, or too weak to hold one line against its neighbours), and clears
+// the bit again: the accumulator runs through its lower half only, twice as
+// often, so these waves repeat twice per period with no fundamental (as
+// measured, an octave up and hollow). We clear it as soon as such a
+// combination is selected. With noise in the mix the top line follows the
+// noise; we leave those alone.
+inline uint32_t sid_acc_mask(uint8_t control, const SidModelTraits& traits) {
+  const uint8_t wave = control & 0xF0;
+  const bool held = wave == 0x30 || wave == 0x60 || wave == 0x70;
+  return traits.saw_line_writes_back && held ? 0x7FFFFF : 0xFFFFFF;
+}
+
 // Applies a write of the control register (bits: 0 gate, 1 sync, 2 ring, 3
 // test, 4 triangle, 5 sawtooth, 6 pulse, 7 noise) to the oscillator.
 inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTraits& traits) {
@@ -117,6 +140,9 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
   v.saw_mask = (value & 0x20) ? 0xFFF : 0;
   v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
   v.noise_mask = (value & 0x80) ? 0xFFF : 0;
+  v.fold_mask = sid_fold_mask(value);
+  v.acc_mask = sid_acc_mask(value, traits);
+  v.acc &= v.acc_mask;
   // Combined waveforms read the model's table; a chip set up without a
   // model (value-initialised traits) has none and plays the plain AND.
   const SidCombinedWaves* table = traits.combined;
@@ -139,9 +165,12 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
       v.wave_kind = kWaveNoise;
       break;
     case 0x30:
-    case 0x70:  // the pulse adds no drive of its own
       v.wave_kind = kWaveCombined;
       if (table) v.combined = table->triangle_sawtooth;
+      break;
+    case 0x70:
+      v.wave_kind = kWaveCombined;
+      if (table) v.combined = table->pulse_triangle_sawtooth;
       break;
     case 0x50:
       v.wave_kind = kWaveCombined;

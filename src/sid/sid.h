@@ -34,21 +34,26 @@ struct SidModelTraits {
   // DAC readings of the combined waveforms (shared, never written); null
   // plays them as the plain AND.
   const SidCombinedWaves* combined;
+  // A combination with the sawtooth that holds the output's top line low
+  // clears the accumulator's bit 23 (the 6581).
+  bool saw_line_writes_back;
 };
 
 struct SidVoice {
   // Oscillator.
-  uint32_t acc = 0;        // 24-bit phase accumulator
-  uint32_t freq = 0;       // frequency register
-  uint32_t step = 0;       // added per cycle: freq, or 0 while the test bit holds the accumulator
-  uint32_t pw = 0;         // 12-bit pulse width; 0 while the test bit forces the pulse high
-  uint32_t pw_reg = 0;     // pulse width as written
-  uint32_t noise = 0;      // 23-bit noise shift register
-  uint32_t noise_out = 0;  // its 12-bit waveform output
-  uint32_t wave_out = 0;   // last waveform DAC input (held when no waveform is selected)
+  uint32_t acc = 0;              // 24-bit phase accumulator
+  uint32_t acc_mask = 0xFFFFFF;  // 0x7FFFFF while a combination keeps bit 23 clear
+  uint32_t freq = 0;             // frequency register
+  uint32_t step = 0;             // added per cycle: freq, or 0 while the test bit holds the accumulator
+  uint32_t pw = 0;               // 12-bit pulse width; 0 while the test bit forces the pulse high
+  uint32_t pw_reg = 0;           // pulse width as written
+  uint32_t noise = 0;            // 23-bit noise shift register
+  uint32_t noise_out = 0;        // its 12-bit waveform output
+  uint32_t wave_out = 0;         // last waveform DAC input (held when no waveform is selected)
   uint32_t tri_mask = 0, saw_mask = 0, pulse_mask = 0, noise_mask = 0;  // 0xFFF when selected
   uint32_t ring_mask = 0;                                               // 0x800000 when ring modulation is on
-  uint32_t sync_mask = 0;                                               // 0xFFFFFF when hard sync is on
+  uint32_t fold_mask = 0x800000;  // bit 23 where it folds the triangle: 0 while the sawtooth is selected too
+  uint32_t sync_mask = 0;         // 0xFFFFFF when hard sync is on
   // DAC readings of a combined waveform by the AND of its parts; null where the AND is the reading.
   const uint16_t* combined = nullptr;
   bool any_wave = false;

@@ -42,21 +42,28 @@ inline uint32_t sid_cycles_to_voice_event(const SidVoice& v) {
 }
 
 // Cycles until the next hard-sync reset of any voice, counting that cycle.
+// A source kept below bit 23 never resets its voice.
 inline uint32_t sid_cycles_to_sync(const SidVoice* v) {
   uint32_t next = ~0u;
   for (int i = 0; i < 3; ++i) {
-    if (v[i].sync_mask != 0) {
-      const SidVoice& s = v[sid_sync_source(i)];
+    const SidVoice& s = v[sid_sync_source(i)];
+    if (v[i].sync_mask != 0 && (s.acc_mask & 0x800000)) {
       next = std::min(next, sid_cycles_to_rise(s.acc, s.step, 0x800000));
     }
   }
   return next;
 }
 
-// DAC outputs of `len` cycles without events into out[0..len); `source_acc`
-// and `source_step` give the ring-modulation source's accumulator.
-inline void sid_voice_smooth(const SidVoice& v, uint32_t source_acc, uint32_t source_step, int32_t zero,
-                             uint32_t len, int32_t* out) {
+// The ring-modulation source's accumulator as a voice run sees it.
+struct SidSourceRun {
+  uint32_t acc, step, mask;
+  uint32_t after(uint32_t cycles) const { return (acc + cycles * step) & mask; }
+};
+
+// DAC outputs of `len` cycles without events into out[0..len); `source`
+// gives the ring-modulation source's accumulator.
+inline void sid_voice_smooth(const SidVoice& v, const SidSourceRun& source, int32_t zero, uint32_t len,
+                             int32_t* out) {
   const uint32_t acc = v.acc, step = v.step;
   const int32_t level = int32_t(v.level);
   switch (v.wave_kind) {
@@ -90,8 +97,8 @@ inline void sid_voice_smooth(const SidVoice& v, uint32_t source_acc, uint32_t so
     default: {
       SidVoice t = v;
       for (uint32_t i = 0; i < len; ++i) {
-        t.acc = (acc + (i + 1) * step) & 0xFFFFFF;
-        out[i] = (int32_t(sid_wave_output(t, source_acc + (i + 1) * source_step)) - zero) * level;
+        t.acc = (acc + (i + 1) * step) & v.acc_mask;
+        out[i] = (int32_t(sid_wave_output(t, source.after(i + 1))) - zero) * level;
       }
       break;
     }
@@ -100,30 +107,29 @@ inline void sid_voice_smooth(const SidVoice& v, uint32_t source_acc, uint32_t so
 
 // Runs one voice `len` cycles in which no hard sync touches it, writing its
 // DAC output per cycle into out[0..len) and moving its whole state on.
-inline void sid_voice_run(SidVoice& v, uint32_t source_acc, uint32_t source_step, int32_t zero, uint32_t len,
-                          int32_t* out) {
+inline void sid_voice_run(SidVoice& v, SidSourceRun source, int32_t zero, uint32_t len, int32_t* out) {
   uint32_t i = 0;
   while (i < len) {
     const uint32_t smooth = std::min(sid_cycles_to_voice_event(v) - 1, len - i);
     if (smooth > 0) {
-      sid_voice_smooth(v, source_acc, source_step, zero, smooth, out + i);
+      sid_voice_smooth(v, source, zero, smooth, out + i);
       const uint64_t end = uint64_t(v.acc) + uint64_t(v.step) * smooth;
       for (uint64_t s = ((end + 0x80000) >> 20) - ((uint64_t(v.acc) + 0x80000) >> 20); s != 0; --s)
         sid_noise_shift(v);
-      v.acc = uint32_t(end) & 0xFFFFFF;
-      source_acc += smooth * source_step;
+      v.acc = uint32_t(end) & v.acc_mask;
+      source.acc = source.after(smooth);
       sid_envelope_run(v, smooth);  // steps of a frozen envelope change no level
       i += smooth;
-      if (v.any_wave) v.wave_out = sid_wave_output(v, source_acc);
+      if (v.any_wave) v.wave_out = sid_wave_output(v, source.acc);
       if (i == len) break;
     }
     // The event cycle, in the order of the general step.
     const uint32_t old = v.acc;
-    v.acc = (old + v.step) & 0xFFFFFF;
+    v.acc = (old + v.step) & v.acc_mask;
     if (~old & v.acc & 0x80000) sid_noise_shift(v);
-    source_acc += source_step;
+    source.acc = source.after(1);
     sid_envelope_cycle(v);
-    v.wave_out = sid_wave_output(v, source_acc);
+    v.wave_out = sid_wave_output(v, source.acc);
     out[i] = sid_voice_dac(v, zero);
     ++i;
   }
@@ -139,12 +145,10 @@ inline void sid_voices_run(Sid& chip, uint32_t len, int32_t (*out)[kMax]) {
   while (j < len) {
     const uint32_t smooth = std::min(sid_cycles_to_sync(v) - 1, len - j);
     if (smooth > 0) {
-      const uint32_t acc[3] = {v[0].acc, v[1].acc, v[2].acc};
-      const uint32_t step[3] = {v[0].step, v[1].step, v[2].step};
-      for (int i = 0; i < 3; ++i) {
-        const int s = sid_sync_source(i);
-        sid_voice_run(v[i], acc[s], step[s], zero, smooth, &out[i][j]);
-      }
+      const SidSourceRun source[3] = {{v[0].acc, v[0].step, v[0].acc_mask},
+                                      {v[1].acc, v[1].step, v[1].acc_mask},
+                                      {v[2].acc, v[2].step, v[2].acc_mask}};
+      for (int i = 0; i < 3; ++i) sid_voice_run(v[i], source[sid_sync_source(i)], zero, smooth, &out[i][j]);
       j += smooth;
       if (j == len) break;
     }

@@ -46,6 +46,9 @@ const Scenario kScenarios[] = {
     {"ring", {0x15, 0x15, 0x15}, {4000, 9001, 23456}},
     {"sync chain", {0x23, 0x43, 0x13}, {5000, 11000, 17000}},
     {"sync and ring with noise", {0x17, 0x83, 0x21}, {6000, 40000, 9000}},
+    // On the 6581 a sawtooth combination keeps its accumulator below bit 23,
+    // also as the sync and ring source of the next voice.
+    {"sawtooth combinations as sources", {0x61, 0x37, 0x77}, {7000, 3000, 11000}},
 };
 
 TEST(SidVoiceRun, MatchesThePerCycleStep) {
@@ -87,22 +90,24 @@ TEST(SidVoiceRun, MatchesThePerCycleStep) {
 TEST(SidVoiceRun, FastMethodStepsKeepOscillatorsEnvelopesAndNoiseExact) {
   for (const Scenario& s : kScenarios) {
     if (std::string(s.name).find("sync") != std::string::npos) continue;  // approximated in big steps
-    Sid bulk = make_chip(SidModel::Mos8580);
-    for (int v = 0; v < 3; ++v) {
-      sid_write(bulk, uint8_t(7 * v + 0), s.freq[v] & 0xFF);
-      sid_write(bulk, uint8_t(7 * v + 1), s.freq[v] >> 8);
-      sid_write(bulk, uint8_t(7 * v + 5), 0x23);
-      sid_write(bulk, uint8_t(7 * v + 6), 0x50);
-      sid_write(bulk, uint8_t(7 * v + 4), s.control[v]);
-    }
-    Sid slow = bulk;
-    int32_t ref[3];
-    for (int step = 0; step < 2000; ++step) {
-      const uint32_t n = 1 + (step * 13) % 40;
-      sid_oscillators_run(bulk.voices, n);
-      for (SidVoice& v : bulk.voices) sid_envelope_run(v, n);
-      for (uint32_t i = 0; i < n; ++i) reference_cycle(slow, ref);
-      expect_same_voices(bulk, slow, std::string(s.name) + " step " + std::to_string(step));
+    for (SidModel model : {SidModel::Mos6581, SidModel::Mos8580}) {
+      Sid bulk = make_chip(model);
+      for (int v = 0; v < 3; ++v) {
+        sid_write(bulk, uint8_t(7 * v + 0), s.freq[v] & 0xFF);
+        sid_write(bulk, uint8_t(7 * v + 1), s.freq[v] >> 8);
+        sid_write(bulk, uint8_t(7 * v + 5), 0x23);
+        sid_write(bulk, uint8_t(7 * v + 6), 0x50);
+        sid_write(bulk, uint8_t(7 * v + 4), s.control[v]);
+      }
+      Sid slow = bulk;
+      int32_t ref[3];
+      for (int step = 0; step < 2000; ++step) {
+        const uint32_t n = 1 + (step * 13) % 40;
+        sid_oscillators_run(bulk.voices, n);
+        for (SidVoice& v : bulk.voices) sid_envelope_run(v, n);
+        for (uint32_t i = 0; i < n; ++i) reference_cycle(slow, ref);
+        expect_same_voices(bulk, slow, std::string(s.name) + " step " + std::to_string(step));
+      }
     }
   }
 }

@@ -204,19 +204,47 @@ TEST(SidWaveform, CombinedWaveformsHaveTheMeasuredLevels) {
 
 TEST(SidWaveform, ChipWithoutModelPlaysCombinedWaveformsAsTheAnd) {
   // A value-initialised chip has no model tables. After 3000 cycles at
-  // 0x1000 the sawtooth reads 0xBB8, the triangle 0x88F and the pulse
-  // (width 0x800) 0xFFF.
+  // 0x1000 the sawtooth reads 0xBB8, the triangle 0x88F (0x770 unfolded,
+  // as it plays beside the sawtooth) and the pulse (width 0x800) 0xFFF.
   struct Case {
     uint8_t control;
     uint32_t wave;
   };
-  for (const Case c : {Case{0x31, 0x888}, Case{0x51, 0x88F}, Case{0x61, 0xBB8}, Case{0x71, 0x888}}) {
+  for (const Case c : {Case{0x31, 0x330}, Case{0x51, 0x88F}, Case{0x61, 0xBB8}, Case{0x71, 0x330}}) {
     Sid chip{};
     sid_write(chip, 1, 0x10);
     sid_write(chip, 3, 0x08);
     sid_write(chip, 4, c.control);
     sid_oscillators_run(chip.voices, 3000);
     EXPECT_EQ(sid_wave_output(chip.voices[0], chip.voices[2].acc), c.wave) << "control " << int(c.control);
+  }
+}
+
+TEST(SidWaveform, Mos6581SawtoothCombinationsKeepTheAccumulatorInItsLowerHalf) {
+  // On the 6581 a combination of the sawtooth with the triangle or the pulse
+  // clears the accumulator's bit 23 whenever it comes up, so the voice never
+  // hard-syncs the voice it drives either; alone, beside noise or on the
+  // 8580 the accumulator runs its whole range.
+  struct Case {
+    SidModel model;
+    uint8_t control;
+    bool lower_half;
+  };
+  constexpr SidModel k6581 = SidModel::Mos6581, k8580 = SidModel::Mos8580;
+  for (const Case c : {Case{k6581, 0x30, true}, Case{k6581, 0x60, true}, Case{k6581, 0x70, true},
+                       Case{k6581, 0x20, false}, Case{k6581, 0x50, false}, Case{k6581, 0xA0, false},
+                       Case{k8580, 0x30, false}, Case{k8580, 0x60, false}, Case{k8580, 0x70, false}}) {
+    Sid chip = make_chip(c.model);
+    play(chip, 0, 0x4000, c.control, 0x200);
+    play(chip, 1, 0x0100, 0x22);  // hard-synced by voice 1
+    uint32_t top = 0;
+    for (int t = 0; t < 2000; ++t) {
+      render(chip, 1);
+      top = std::max(top, chip.voices[0].acc);
+    }
+    const bool synced = chip.voices[1].acc != 2000u * 0x100;
+    EXPECT_EQ(top < 0x800000, c.lower_half) << "control " << int(c.control) << ", top " << top;
+    EXPECT_EQ(synced, !c.lower_half) << "control " << int(c.control);
   }
 }
 

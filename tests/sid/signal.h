@@ -152,3 +152,40 @@ inline std::vector<double> average_power(const std::vector<double>& x, size_t n)
   }
   return power;
 }
+
+// RMS level (dB re 1) of x[from, to) after a one-pole high-pass at
+// `corner_hz` run over x from its start: the level of an AC-coupled render.
+inline double high_passed_level_db(const std::vector<int16_t>& x, double rate, double corner_hz, size_t from,
+                                   size_t to) {
+  const double pi = 3.14159265358979323846;
+  const double keep = 1.0 / (1.0 + 2.0 * pi * corner_hz / rate);
+  double y = 0.0, sum = 0.0;
+  for (size_t i = 0; i < std::min(to, x.size()); ++i) {
+    y = keep * (y + double(x[i]) - (i > 0 ? double(x[i - 1]) : 0.0));
+    if (i >= from) sum += y * y;
+  }
+  return 10.0 * std::log10(sum / double(to - from) + 1e-30);
+}
+
+// Harmonics 1..count of a tone of `f0` cycles per sample in x[from, to):
+// |DTFT| of the mean-removed, Hann-windowed part at exactly k x f0, in dB
+// relative to the strongest of them.
+inline std::vector<double> harmonics_db(const std::vector<int16_t>& x, size_t from, size_t to, double f0,
+                                        int count) {
+  const double pi = 3.14159265358979323846;
+  const size_t n = to - from;
+  const std::vector<double> part(x.begin() + long(from), x.begin() + long(to));
+  const double m = mean(part);
+  std::vector<double> db(static_cast<size_t>(count));
+  for (int k = 1; k <= count; ++k) {
+    std::complex<double> sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(n - 1));
+      sum += (part[i] - m) * w * std::polar(1.0, -2.0 * pi * k * f0 * double(i));
+    }
+    db[size_t(k - 1)] = 20.0 * std::log10(std::abs(sum) + 1e-30);
+  }
+  const double strongest = *std::max_element(db.begin(), db.end());
+  for (double& d : db) d -= strongest;
+  return db;
+}
