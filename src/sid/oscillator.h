@@ -6,8 +6,10 @@
 #include "sid/combined_waves.h"
 #include "sid/sid.h"
 
-// Waveform selections with a loop of their own; the rest share the general one.
-enum : uint8_t { kWaveHeld, kWaveTriangle, kWaveSawtooth, kWavePulse, kWaveNoise, kWaveCombined };
+// Waveform selections with a loop of their own; the rest share the general
+// one. kWaveTable: a combination read from the model's table, without noise
+// and without ring modulation of its triangle.
+enum : uint8_t { kWaveHeld, kWaveTriangle, kWaveSawtooth, kWavePulse, kWaveNoise, kWaveTable, kWaveCombined };
 
 // Voice v is hard-synced and ring-modulated by voice (v + 2) % 3: voice 1 by
 // voice 3, voice 2 by voice 1, voice 3 by voice 2.
@@ -184,6 +186,7 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
       v.wave_kind = kWaveCombined;
       break;
   }
+  if (v.combined && !(v.ring_mask && v.tri_mask)) v.wave_kind = kWaveTable;
   if (v.any_wave && !any) v.hold_left = traits.dac_hold_cycles;
   v.any_wave = any;
   if (test) {

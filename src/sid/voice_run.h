@@ -62,7 +62,7 @@ struct SidSourceRun {
 
 // DAC outputs of `len` cycles without events into out[0..len); `source`
 // gives the ring-modulation source's accumulator.
-inline void sid_voice_smooth(const SidVoice& v, const SidSourceRun& source, int32_t zero, uint32_t len,
+inline void sid_voice_smooth(const SidVoice& v, SidSourceRun source, int32_t zero, uint32_t len,
                              int32_t* out) {
   const uint32_t acc = v.acc, step = v.step;
   const int32_t level = int32_t(v.level);
@@ -94,10 +94,25 @@ inline void sid_voice_smooth(const SidVoice& v, const SidSourceRun& source, int3
       }
       break;
     }
+    case kWaveTable: {
+      const uint16_t* table = v.combined;
+      const uint32_t mask = v.acc_mask, fold = v.fold_mask, pw = v.pw;
+      const uint32_t tri_off = ~v.tri_mask & 0xFFF, saw_off = ~v.saw_mask & 0xFFF,
+                     pulse_off = ~v.pulse_mask & 0xFFF;
+      for (uint32_t i = 0; i < len; ++i) {
+        const uint32_t a = (acc + (i + 1) * step) & mask;
+        const uint32_t saw = a >> 12;
+        const uint32_t tri = ((a >> 11) ^ (0u - ((a & fold) >> 23))) & 0xFFF;
+        const uint32_t pulse = (0u - uint32_t(saw >= pw)) & 0xFFF;
+        out[i] = (int32_t(table[(tri | tri_off) & (saw | saw_off) & (pulse | pulse_off)]) - zero) * level;
+      }
+      break;
+    }
     default: {
       SidVoice t = v;
+      const uint32_t mask = v.acc_mask;
       for (uint32_t i = 0; i < len; ++i) {
-        t.acc = (acc + (i + 1) * step) & v.acc_mask;
+        t.acc = (acc + (i + 1) * step) & mask;
         out[i] = (int32_t(sid_wave_output(t, source.after(i + 1))) - zero) * level;
       }
       break;
