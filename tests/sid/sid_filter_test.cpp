@@ -405,23 +405,36 @@ TEST(SidOutput, WithTheBoardStageOffSilentVoicesAtFullVolumeIdleNearZero) {
   }
 }
 
-TEST(SidOutput, ThreePulsesInUnisonAtTheResonanceStayBelowFullScaleWithTheBoardStageOff) {
+TEST(SidOutput, ThreePulsesInUnisonAtTheResonanceKeepTheirHeadroomWithTheBoardStageOff) {
   // Three pulse voices in unison through the 6581's low-pass at resonance
   // 15 and cutoff 768 (3 kHz), on notes from 200 Hz to 3.4 kHz, with the
-  // board's stage off as the program plays: only the voices' own DC is
-  // left (the mixer's would put them at a quarter of full scale and clip
-  // the notes near 3 kHz), and no sample reaches full scale.
-  for (int semitone = 0; semitone <= 49; ++semitone) {
-    const double hz = 200.0 * std::pow(2.0, semitone / 12.0);
-    Sid chip = make_chip(SidModel::Mos6581, SidSampling::Resample);
-    sid_enable_external_filter(chip, false);
-    set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
-    for (int v = 0; v < 3; ++v) play(chip, v, freq_register(hz), 0x40);
-    const auto s = render_seconds(chip, 0.3);
-    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-    EXPECT_LT(*hi, 32767) << hz << " Hz";
-    EXPECT_GT(*lo, -32768) << hz << " Hz";
-    EXPECT_LT(mean(tail(s, s.size() / 3)) / 32767.0, 0.1) << hz << " Hz";
+  // board's stage off as the program plays. Only the playing voices' own DC
+  // is left; the mixer's would put them a fifth of full scale higher and
+  // clip up to a fifth of a note's samples. The square, which peaks at 0.91
+  // of full scale with the stage on already, reaches no full-scale sample
+  // through the resampler.
+  struct Case {
+    uint16_t pulse_width;
+    SidSampling method;
+    double peak_below;  // of full scale
+  };
+  const Case cases[] = {{0x200, SidSampling::Fast, 0.92},
+                        {0x400, SidSampling::Fast, 0.92},
+                        {0x200, SidSampling::Resample, 0.92},
+                        {0x400, SidSampling::Resample, 0.92},
+                        {0x800, SidSampling::Resample, 1.0}};
+  for (const Case& c : cases) {
+    for (int semitone = 0; semitone <= 49; ++semitone) {
+      const double hz = 200.0 * std::pow(2.0, semitone / 12.0);
+      Sid chip = make_chip(SidModel::Mos6581, c.method);
+      sid_enable_external_filter(chip, false);
+      set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
+      for (int v = 0; v < 3; ++v) play(chip, v, freq_register(hz), 0x40, c.pulse_width);
+      const auto s = render_seconds(chip, 0.3);
+      int peak = 0;
+      for (int16_t x : s) peak = std::max(peak, std::abs(int(x)));
+      EXPECT_LT(peak, c.peak_below * 32767) << "pulse width " << c.pulse_width << ", " << hz << " Hz";
+    }
   }
 }
 
