@@ -4,7 +4,15 @@
 #include <cstdint>
 
 #include "sid/combined_waves.h"
+#include "sid/registers.h"
 #include "sid/sid.h"
+
+// The waveform bits of a control register value.
+constexpr uint8_t CONTROL_WAVEFORMS = CONTROL_TRIANGLE | CONTROL_SAW | CONTROL_PULSE | CONTROL_NOISE;
+constexpr uint8_t TRIANGLE_SAW = CONTROL_TRIANGLE | CONTROL_SAW;
+constexpr uint8_t PULSE_SAW = CONTROL_PULSE | CONTROL_SAW;
+constexpr uint8_t PULSE_TRIANGLE = CONTROL_PULSE | CONTROL_TRIANGLE;
+constexpr uint8_t PULSE_TRIANGLE_SAW = CONTROL_PULSE | CONTROL_TRIANGLE | CONTROL_SAW;
 
 // Waveform selections with a loop of their own; the rest share the general
 // one. kWaveTable: a combination read from the model's table, without noise
@@ -115,7 +123,7 @@ inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {
 // Combinations of the sawtooth with the triangle, measured on both models,
 // peak at the end of the ramp, where a folded triangle would be near 0: the
 // triangle is not folded while the sawtooth is selected too.
-constexpr uint32_t sid_fold_mask(uint8_t control) { return (control & 0x30) == 0x30 ? 0 : 0x800000; }
+constexpr uint32_t sid_fold_mask(uint8_t control) { return (control & TRIANGLE_SAW) == TRIANGLE_SAW ? 0 : 0x800000; }
 
 // On the 6581 the sawtooth's top output line is the accumulator's bit 23
 // itself. A combination of the sawtooth with the triangle or the pulse
@@ -127,21 +135,20 @@ constexpr uint32_t sid_fold_mask(uint8_t control) { return (control & 0x30) == 0
 // combination is selected. With noise in the mix the top line follows the
 // noise; we leave those alone.
 inline uint32_t sid_acc_mask(uint8_t control, const SidModelTraits& traits) {
-  const uint8_t wave = control & 0xF0;
-  const bool held = wave == 0x30 || wave == 0x60 || wave == 0x70;
+  const uint8_t wave = control & CONTROL_WAVEFORMS;
+  const bool held = wave == TRIANGLE_SAW || wave == PULSE_SAW || wave == PULSE_TRIANGLE_SAW;
   return traits.saw_line_writes_back && held ? 0x7FFFFF : 0xFFFFFF;
 }
 
-// Applies a write of the control register (bits: 0 gate, 1 sync, 2 ring, 3
-// test, 4 triangle, 5 sawtooth, 6 pulse, 7 noise) to the oscillator.
+// Applies a write of the control register (the CONTROL_ bits) to the oscillator.
 inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTraits& traits) {
-  const bool test = value & 0x08;
-  v.sync_mask = (value & 0x02) ? 0xFFFFFF : 0;
-  v.ring_mask = (value & 0x04) ? 0x800000 : 0;
-  v.tri_mask = (value & 0x10) ? 0xFFF : 0;
-  v.saw_mask = (value & 0x20) ? 0xFFF : 0;
-  v.pulse_mask = (value & 0x40) ? 0xFFF : 0;
-  v.noise_mask = (value & 0x80) ? 0xFFF : 0;
+  const bool test = value & CONTROL_TEST;
+  v.sync_mask = (value & CONTROL_SYNC) ? 0xFFFFFF : 0;
+  v.ring_mask = (value & CONTROL_RING) ? 0x800000 : 0;
+  v.tri_mask = (value & CONTROL_TRIANGLE) ? 0xFFF : 0;
+  v.saw_mask = (value & CONTROL_SAW) ? 0xFFF : 0;
+  v.pulse_mask = (value & CONTROL_PULSE) ? 0xFFF : 0;
+  v.noise_mask = (value & CONTROL_NOISE) ? 0xFFF : 0;
   v.fold_mask = sid_fold_mask(value);
   v.acc_mask = sid_acc_mask(value, traits);
   v.acc &= v.acc_mask;
@@ -149,36 +156,36 @@ inline void sid_oscillator_control(SidVoice& v, uint8_t value, const SidModelTra
   // model (value-initialised traits) has none and plays the plain AND.
   const SidCombinedWaves* table = traits.combined;
   v.combined = nullptr;
-  const bool any = (value & 0xF0) != 0;
-  switch (value & 0xF0) {
-    case 0x00:
+  const bool any = (value & CONTROL_WAVEFORMS) != 0;
+  switch (value & CONTROL_WAVEFORMS) {
+    case 0:
       v.wave_kind = kWaveHeld;
       break;
-    case 0x10:
-      v.wave_kind = (value & 0x04) ? kWaveCombined : kWaveTriangle;
+    case CONTROL_TRIANGLE:
+      v.wave_kind = (value & CONTROL_RING) ? kWaveCombined : kWaveTriangle;
       break;
-    case 0x20:
+    case CONTROL_SAW:
       v.wave_kind = kWaveSawtooth;
       break;
-    case 0x40:
+    case CONTROL_PULSE:
       v.wave_kind = kWavePulse;
       break;
-    case 0x80:
+    case CONTROL_NOISE:
       v.wave_kind = kWaveNoise;
       break;
-    case 0x30:
+    case TRIANGLE_SAW:
       v.wave_kind = kWaveCombined;
       if (table) v.combined = table->triangle_sawtooth;
       break;
-    case 0x70:
+    case PULSE_TRIANGLE_SAW:
       v.wave_kind = kWaveCombined;
       if (table) v.combined = table->pulse_triangle_sawtooth;
       break;
-    case 0x50:
+    case PULSE_TRIANGLE:
       v.wave_kind = kWaveCombined;
       if (table) v.combined = table->pulse_triangle;
       break;
-    case 0x60:
+    case PULSE_SAW:
       v.wave_kind = kWaveCombined;
       if (table) v.combined = table->pulse_sawtooth;
       break;
