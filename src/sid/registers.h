@@ -1,6 +1,7 @@
 #pragma once
 // The chip as a program drives it: the clock it runs at on the PAL machine,
-// its register map and the bits of a voice's control register.
+// its register map and the bits of a voice's control register and of the
+// mode/volume register.
 
 #include <cstdint>
 
@@ -34,6 +35,21 @@ inline constexpr uint8_t CUTOFF_HI_REGISTER = 22;
 inline constexpr uint8_t RESONANCE_ROUTING_REGISTER = 23;
 // Filter type bits and voice 3 off in the high nibble, master volume in the low.
 inline constexpr uint8_t MODE_VOLUME_REGISTER = 24;
+
+// The mode/volume bits: the master volume (0..15) in the low nibble; the
+// filter's low-, band- and high-pass outputs reach the mix when their bits
+// are set, several at once summed (low and high: a notch); voice 3 off takes
+// voice 3 out of the mix unless it is routed through the filter, so that it
+// can drive sync or ring modulation unheard.
+inline constexpr uint8_t MODE_VOLUME_MASK = 0x0F;
+inline constexpr uint8_t MODE_LOW_PASS = 0x10;
+inline constexpr uint8_t MODE_BAND_PASS = 0x20;
+inline constexpr uint8_t MODE_HIGH_PASS = 0x40;
+inline constexpr uint8_t MODE_VOICE3_OFF = 0x80;
+// The filter type bits as a group, and as a number (low 1, band 2, high 4):
+// (value & MODE_FILTER_TYPES) >> MODE_FILTER_SHIFT.
+inline constexpr uint8_t MODE_FILTER_TYPES = MODE_LOW_PASS | MODE_BAND_PASS | MODE_HIGH_PASS;
+inline constexpr uint8_t MODE_FILTER_SHIFT = 4;
 
 // A voice's control register: setting the gate starts the envelope's attack,
 // clearing it the release; sync and ring modulation take the oscillator of

@@ -169,9 +169,9 @@ void sid_write(Sid& chip, uint8_t reg, uint8_t value) {
       break;
     }
     case MODE_VOLUME_REGISTER: {
-      f.volume = value & 0x0F;
-      f.voice3_off = value & 0x80;
-      const uint32_t mode = (value >> 4) & 0x07;
+      f.volume = value & MODE_VOLUME_MASK;
+      f.voice3_off = value & MODE_VOICE3_OFF;
+      const uint32_t mode = (value & MODE_FILTER_TYPES) >> MODE_FILTER_SHIFT;
       if (mode != f.mode) {
         f.mode = mode;
         sid_filter_update(chip);
