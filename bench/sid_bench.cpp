@@ -17,38 +17,40 @@ namespace {
 constexpr double kPalClock = PAL_CLOCK_HZ;
 constexpr uint32_t kTickCycles = 1228;  // one player tick at 16 ticks per frame
 
-void write_voice(Sid& chip, int v, uint16_t freq, uint8_t control) {
-  const uint8_t r = uint8_t(7 * v);
-  sid_write(chip, r + 0, freq & 0xFF);
-  sid_write(chip, r + 1, freq >> 8);
-  sid_write(chip, r + 5, 0x22);
-  sid_write(chip, r + 6, 0xA8);
-  sid_write(chip, r + 4, control);
+void write_voice(Sid& chip, uint8_t v, uint16_t freq, uint8_t waves) {
+  sid_write(chip, voice_register(v, VOICE_FREQ_LO), freq & 0xFF);
+  sid_write(chip, voice_register(v, VOICE_FREQ_HI), freq >> 8);
+  sid_write(chip, voice_register(v, VOICE_ATTACK_DECAY), 0x22);
+  sid_write(chip, voice_register(v, VOICE_SUSTAIN_RELEASE), 0xA8);
+  sid_write(chip, voice_register(v, VOICE_CONTROL), uint8_t(waves | CONTROL_GATE));
 }
 
-// The three voices' control bytes (gate on) of each waveform set.
-constexpr uint8_t kWaveSets[][3] = {{0x11, 0x41, 0x81}, {0x31, 0x51, 0x81}};
+// The three voices' waveforms of each set.
+constexpr uint8_t kWaveSets[][3] = {
+    {CONTROL_TRIANGLE, CONTROL_PULSE, CONTROL_NOISE},
+    {CONTROL_TRIANGLE | CONTROL_SAW, CONTROL_PULSE | CONTROL_TRIANGLE, CONTROL_NOISE},
+};
 
 void sid_clock_bench(benchmark::State& state, int64_t waves) {
   const auto method = SidSampling(state.range(0));
   const auto model = state.range(1) == 0 ? SidModel::Mos6581 : SidModel::Mos8580;
   Sid chip = sid_new(model);
   sid_set_sampling(chip, method, kPalClock, 44100.0);
-  sid_write(chip, 21, 0x05);
-  sid_write(chip, 22, 0x80);
-  sid_write(chip, 23, 0x87);  // resonance 8, all voices through the filter
-  sid_write(chip, 24, 0x1F);  // low-pass, volume 15
-  const uint8_t* control = kWaveSets[waves];
-  write_voice(chip, 0, 7493, control[0]);
-  write_voice(chip, 1, 3747, control[1]);
-  write_voice(chip, 2, 30000, control[2]);
+  sid_write(chip, CUTOFF_LO_REGISTER, 0x05);
+  sid_write(chip, CUTOFF_HI_REGISTER, 0x80);
+  sid_write(chip, RESONANCE_ROUTING_REGISTER, 0x87);  // resonance 8, all voices through the filter
+  sid_write(chip, MODE_VOLUME_REGISTER, MODE_LOW_PASS | MODE_VOLUME_MASK);  // volume 15
+  const uint8_t* set = kWaveSets[waves];
+  write_voice(chip, 0, 7493, set[0]);
+  write_voice(chip, 1, 3747, set[1]);
+  write_voice(chip, 2, 30000, set[2]);
   int16_t buffer[1024];
   uint32_t tick = 0;
   uint64_t cycles = 0;
   for (auto _ : state) {
     const uint16_t pw = uint16_t(0x200 + (tick * 7) % 0xC00);
-    sid_write(chip, 9, pw & 0xFF);
-    sid_write(chip, 10, pw >> 8);
+    sid_write(chip, voice_register(1, VOICE_PW_LO), pw & 0xFF);
+    sid_write(chip, voice_register(1, VOICE_PW_HI), pw >> 8);
     const SidClockResult r = sid_clock(chip, kTickCycles, buffer, 1024, 1);
     benchmark::DoNotOptimize(buffer[0]);
     cycles += kTickCycles - r.cycles_left;

@@ -77,7 +77,7 @@ class SidCombinedWaves : public ::testing::TestWithParam<Row> {};
 
 TEST_P(SidCombinedWaves, LevelAndHarmonicsLieWithTheEmulators) {
   const Row& r = GetParam();
-  const WaveFigures saw = combined_figures(r.model, 0x21, r.pulse_width);
+  const WaveFigures saw = combined_figures(r.model, CONTROL_SAW | CONTROL_GATE, r.pulse_width);
   const WaveFigures ours = combined_figures(r.model, r.control, r.pulse_width);
   const double level = ours.level_db - saw.level_db;
   const std::string what = describe(r, level, ours.harmonics_db);

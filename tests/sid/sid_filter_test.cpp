@@ -13,14 +13,14 @@ struct FilterSetup {
   uint16_t cutoff = 0;
   uint8_t resonance = 0;
   uint8_t route = 0;
-  uint8_t mode = 0x1;  // low-pass
+  uint8_t mode = MODE_LOW_PASS;  // the MODE_ filter type bits
 };
 
 void set_filter(Sid& chip, const FilterSetup& f) {
-  sid_write(chip, 21, f.cutoff & 7);
-  sid_write(chip, 22, uint8_t(f.cutoff >> 3));
-  sid_write(chip, 23, uint8_t(f.resonance << 4 | f.route));
-  sid_write(chip, 24, uint8_t(f.mode << 4 | 0x0F));
+  sid_write(chip, CUTOFF_LO_REGISTER, f.cutoff & 7);
+  sid_write(chip, CUTOFF_HI_REGISTER, uint8_t(f.cutoff >> 3));
+  sid_write(chip, RESONANCE_ROUTING_REGISTER, uint8_t(f.resonance << 4 | f.route));
+  sid_write(chip, MODE_VOLUME_REGISTER, uint8_t(f.mode | kFullVolume));
 }
 
 // AC level (dB) of voice 1 playing a triangle at `freq` through `f`.
@@ -28,7 +28,7 @@ double tone_level(SidModel model, SidSampling method, double rate, uint16_t freq
                   double seconds = 0.25) {
   Sid chip = make_chip(model, method, rate);
   set_filter(chip, f);
-  play(chip, 0, freq, 0x10);
+  play(chip, 0, freq, CONTROL_TRIANGLE);
   const auto s = render_seconds(chip, seconds);
   return ac_level_db(tail(s, s.size() / 5));
 }
@@ -71,7 +71,7 @@ Response filter_response(SidModel model, const FilterSetup& f) {
     setup.route = routed ? 0x1 : 0x0;
     Sid chip = make_chip(model, SidSampling::Resample, kRate);
     set_filter(chip, setup);
-    play(chip, 0, 65535, 0x80);
+    play(chip, 0, 65535, CONTROL_NOISE);
     const auto s = render_seconds(chip, 2.0);
     power[routed] = average_power(tail(s, s.size() / 10), kBins);
   }
@@ -86,8 +86,8 @@ uint16_t low_cutoff(SidModel m) { return m == SidModel::Mos6581 ? 0 : 40; }
 
 TEST(SidFilter, LowPassPassesLowTonesAndCutsHighOnesOnBothModels) {
   for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
-    const FilterSetup routed{low_cutoff(m), 0, 0x1, 0x1};
-    const FilterSetup direct{low_cutoff(m), 0, 0x0, 0x1};
+    const FilterSetup routed{low_cutoff(m), 0, 0x1, MODE_LOW_PASS};
+    const FilterSetup direct{low_cutoff(m), 0, 0x0, MODE_LOW_PASS};
     for (uint16_t freq : {kLowTone, kHighTone}) {
       const double gain = tone_level(m, SidSampling::Interpolate, 44100, freq, routed) -
                           tone_level(m, SidSampling::Interpolate, 44100, freq, direct);
@@ -101,8 +101,8 @@ TEST(SidFilter, LowPassPassesLowTonesAndCutsHighOnesOnBothModels) {
 
 TEST(SidFilter, HighPassDoesTheOpposite) {
   for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
-    const FilterSetup routed{low_cutoff(m), 0, 0x1, 0x4};
-    const FilterSetup direct{low_cutoff(m), 0, 0x0, 0x4};
+    const FilterSetup routed{low_cutoff(m), 0, 0x1, MODE_HIGH_PASS};
+    const FilterSetup direct{low_cutoff(m), 0, 0x0, MODE_HIGH_PASS};
     const double low = tone_level(m, SidSampling::Interpolate, 44100, kLowTone, routed) -
                        tone_level(m, SidSampling::Interpolate, 44100, kLowTone, direct);
     const double high = tone_level(m, SidSampling::Interpolate, 44100, kHighTone, routed) -
@@ -117,7 +117,7 @@ TEST(SidFilter, Mos8580CutoffResponseRisesMonotonically) {
   double lowest = 0;
   for (uint32_t cutoff = 0; cutoff <= 2047; cutoff = cutoff == 1920 ? 2047 : cutoff + 128) {
     const double level = tone_level(SidModel::Mos8580, SidSampling::Interpolate, 44100, 34058 /* 2 kHz */,
-                                    FilterSetup{uint16_t(cutoff), 0, 0x1, 0x1}, 0.1);
+                                    FilterSetup{uint16_t(cutoff), 0, 0x1, MODE_LOW_PASS}, 0.1);
     if (cutoff == 0) lowest = level;
     EXPECT_GT(level, last) << "cutoff " << cutoff;
     last = level;
@@ -137,10 +137,10 @@ TEST(SidFilter, FastMethodAtTopCutoffAndFullResonanceStaysBoundedAndClose) {
   for (const Case c : {Case{SidModel::Mos6581, 8000, 8514 /* 500 Hz */}, Case{SidModel::Mos6581, 44100, 8514},
                        Case{SidModel::Mos8580, 8000, 8514}, Case{SidModel::Mos8580, 44100, 8514},
                        Case{SidModel::Mos8580, 8000, 22137 /* 1.3 kHz */}}) {
-    const FilterSetup f{2047, 15, 0x1, 0x1};
+    const FilterSetup f{2047, 15, 0x1, MODE_LOW_PASS};
     Sid chip = make_chip(c.model, SidSampling::Fast, c.rate);
     set_filter(chip, f);
-    play(chip, 0, c.freq, 0x10);
+    play(chip, 0, c.freq, CONTROL_TRIANGLE);
     const auto s = render_seconds(chip, 0.3);
     const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
     EXPECT_LT(*hi, 32767) << name(c.model) << " at " << c.rate;
@@ -154,14 +154,17 @@ TEST(SidFilter, FastMethodAtTopCutoffAndFullResonanceStaysBoundedAndClose) {
 TEST(SidFilter, Mos6581CutoffDropsBetweenRegisters1023And1024) {
   // The cutoff DAC's top bit weighs less than the bits below it: the
   // measured curves fall from about 6000 Hz to about 4600 Hz there.
-  const double below = filter_response(SidModel::Mos6581, FilterSetup{1023, 0, 0x1, 0x1}).corner_hz();
-  const double above = filter_response(SidModel::Mos6581, FilterSetup{1024, 0, 0x1, 0x1}).corner_hz();
+  const double below =
+      filter_response(SidModel::Mos6581, FilterSetup{1023, 0, 0x1, MODE_LOW_PASS}).corner_hz();
+  const double above =
+      filter_response(SidModel::Mos6581, FilterSetup{1024, 0, 0x1, MODE_LOW_PASS}).corner_hz();
   EXPECT_NEAR(above / below, 4600.0 / 6000.0, 0.04) << below << " Hz, then " << above << " Hz";
 }
 
 TEST(SidFilter, Mos6581CornerAtRegister256IsNear300Hz) {
   // Measured as the -3 dB point of the low-pass with a wide-band input.
-  EXPECT_NEAR(filter_response(SidModel::Mos6581, FilterSetup{256, 0, 0x1, 0x1}).corner_hz(), 300.0, 30.0);
+  EXPECT_NEAR(filter_response(SidModel::Mos6581, FilterSetup{256, 0, 0x1, MODE_LOW_PASS}).corner_hz(), 300.0,
+              30.0);
 }
 
 TEST(SidFilter, ResonancePeaksPerModel) {
@@ -195,7 +198,8 @@ TEST(SidFilter, ResonancePeaksPerModel) {
            Case{k6581, 2047, 8, 5.6},
            Case{k6581, 2047, 15, 14.3},
        }) {
-    const double peak = filter_response(c.model, FilterSetup{c.cutoff, c.resonance, 0x1, 0x1}).peak_db();
+    const double peak =
+        filter_response(c.model, FilterSetup{c.cutoff, c.resonance, 0x1, MODE_LOW_PASS}).peak_db();
     EXPECT_NEAR(peak, c.peak_db, 1.5)
         << name(c.model) << " cutoff " << c.cutoff << " resonance " << int(c.resonance);
   }
@@ -205,12 +209,12 @@ TEST(SidFilter, FilterSwitchedOffRoutesEveryVoiceAroundIt) {
   for (SidModel m : {SidModel::Mos6581, SidModel::Mos8580}) {
     Sid off = make_chip(m);
     sid_enable_filter(off, false);
-    set_filter(off, FilterSetup{0, 15, 0x7, 0x1});
+    set_filter(off, FilterSetup{0, 15, 0x7, MODE_LOW_PASS});
     Sid unrouted = make_chip(m);
-    set_filter(unrouted, FilterSetup{0, 15, 0x0, 0x1});
+    set_filter(unrouted, FilterSetup{0, 15, 0x0, MODE_LOW_PASS});
     for (Sid* c : {&off, &unrouted}) {
-      play(*c, 0, kHighTone, 0x10);
-      play(*c, 1, 5000, 0x40);
+      play(*c, 0, kHighTone, CONTROL_TRIANGLE);
+      play(*c, 1, 5000, CONTROL_PULSE);
     }
     EXPECT_EQ(render(off, 20000), render(unrouted, 20000)) << name(m);
   }
@@ -226,9 +230,9 @@ TEST(SidFilter, Voice3OffMutesVoice3OnlyWhenItIsNotRouted) {
   for (const Case c : {Case{0x0, true, false}, Case{0x4, true, true}, Case{0x4, false, true}}) {
     Sid chip = make_chip(SidModel::Mos8580);
     sid_enable_filter(chip, c.filter_on);
-    set_filter(chip, FilterSetup{2047, 0, c.route, 0x1});
-    sid_write(chip, 24, 0x9F);  // voice 3 off, low-pass, volume 15
-    play(chip, 2, 7493, 0x10);
+    set_filter(chip, FilterSetup{2047, 0, c.route, MODE_LOW_PASS});
+    sid_write(chip, MODE_VOLUME_REGISTER, MODE_VOICE3_OFF | MODE_LOW_PASS | kFullVolume);
+    play(chip, 2, 7493, CONTROL_TRIANGLE);
     const auto s = render_seconds(chip, 0.1);
     EXPECT_EQ(ac_level_db(tail(s, 1000)) > 40.0, c.audible)
         << "route " << int(c.route) << " filter " << c.filter_on;
@@ -238,8 +242,8 @@ TEST(SidFilter, Voice3OffMutesVoice3OnlyWhenItIsNotRouted) {
 TEST(SidFilter, VolumeScalesTheOutput) {
   auto level = [](uint8_t volume) {
     Sid chip = make_chip(SidModel::Mos8580);
-    sid_write(chip, 24, volume);
-    play(chip, 0, 7493, 0x10);
+    sid_write(chip, MODE_VOLUME_REGISTER, volume);
+    play(chip, 0, 7493, CONTROL_TRIANGLE);
     const auto s = render_seconds(chip, 0.1);
     return ac_level_db(tail(s, 1000));
   };
@@ -260,8 +264,8 @@ TEST(SidOutputStage, BoardFiltersHaveTheirCorners) {
     int harmonic;
   };
   for (const Case c : {
-           Case{16.0, true, 272, 0x10, 1},        // a triangle at 15.97 Hz
-           Case{16000.0, false, 65535, 0x20, 4},  // a sawtooth's fourth harmonic: 15.39 kHz
+           Case{16.0, true, 272, CONTROL_TRIANGLE, 1},   // at 15.97 Hz
+           Case{16000.0, false, 65535, CONTROL_SAW, 4},  // its fourth harmonic: 15.39 kHz
        }) {
     constexpr size_t kBins = 65536;
     const double hz = tone_hz(c.harmonic * c.freq);
@@ -286,9 +290,9 @@ TEST(SidOutput, RoundsToTheNearestUnit) {
   // rounded samples keep it so; truncated ones would shift a quiet pulse
   // that is high a quarter of the time by a quarter of a unit.
   Sid chip = make_chip(SidModel::Mos8580);
-  sid_write(chip, 24, 0x01);
-  play(chip, 0, 7493, 0x40, 0xC00);
-  sid_write(chip, 6, 0x10);  // sustain 1
+  sid_write(chip, MODE_VOLUME_REGISTER, 1);
+  play(chip, 0, 7493, CONTROL_PULSE, 0xC00);
+  sid_write(chip, voice_register(0, VOICE_SUSTAIN_RELEASE), 0x10);  // sustain 1
   const auto s = render_seconds(chip, 2.3);
   EXPECT_NEAR(mean(tail(s, s.size() * 3 / 23)), 0.0, 0.1);
 }
@@ -297,7 +301,7 @@ TEST(SidOutput, RoundsToTheNearestUnit) {
 double pulse_swing(SidModel model) {
   Sid chip = make_chip(model);
   sid_enable_external_filter(chip, false);
-  play(chip, 0, 7493, 0x40);
+  play(chip, 0, 7493, CONTROL_PULSE);
   const auto s = tail(render_seconds(chip, 0.1), 1000);
   const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
   return *hi - *lo;
@@ -323,9 +327,9 @@ TEST(SidOutput, VolumeStepWithSilentVoicesPerModel) {
   auto volume_step = [](SidModel model) {
     Sid chip = make_chip(model);
     sid_enable_external_filter(chip, false);
-    sid_write(chip, 24, 0x00);
+    sid_write(chip, MODE_VOLUME_REGISTER, 0);
     const double before = mean(tail(render(chip, 2000), 10));
-    sid_write(chip, 24, 0x0F);
+    sid_write(chip, MODE_VOLUME_REGISTER, kFullVolume);
     return mean(tail(render(chip, 2000), 10)) - before;
   };
   EXPECT_GE(volume_step(SidModel::Mos6581) / pulse_swing(SidModel::Mos6581), 0.7);
@@ -340,27 +344,28 @@ TEST(SidOutput, EachVoiceDcGoesWhereTheVoiceGoes) {
   struct Case {
     const char* name;
     uint8_t route;
-    uint8_t mode_and_voice3;  // register 24 without the volume
+    uint8_t mode_and_voice3;  // the mode/volume register without the volume
     double share;
   };
   auto step = [](const Case& c) {
     Sid chip = make_chip(SidModel::Mos6581);
     sid_enable_external_filter(chip, false);
-    sid_write(chip, 21, 0);
-    sid_write(chip, 22, 1024 >> 3);
-    sid_write(chip, 23, c.route);
-    sid_write(chip, 24, c.mode_and_voice3);
+    sid_write(chip, CUTOFF_LO_REGISTER, 0);
+    sid_write(chip, CUTOFF_HI_REGISTER, 1024 >> 3);
+    sid_write(chip, RESONANCE_ROUTING_REGISTER, c.route);
+    sid_write(chip, MODE_VOLUME_REGISTER, c.mode_and_voice3);
     const double before = mean(tail(render_seconds(chip, 0.05), 1000));
-    sid_write(chip, 24, uint8_t(c.mode_and_voice3 | 0x0F));
+    sid_write(chip, MODE_VOLUME_REGISTER, uint8_t(c.mode_and_voice3 | kFullVolume));
     return mean(tail(render_seconds(chip, 0.1), 1000)) - before;
   };
-  const double unrouted = step(Case{"nothing routed", 0x0, 0x10, 1.0});
+  const double unrouted = step(Case{"nothing routed", 0x0, MODE_LOW_PASS, 1.0});
+  constexpr uint8_t kVoice3OffLowPass = MODE_VOICE3_OFF | MODE_LOW_PASS;
   for (const Case c : {
-           Case{"voice 1 through the high-pass", 0x1, 0x40, 2.0 / 3.0},
-           Case{"all through the high-pass", 0x7, 0x40, 0.0},
-           Case{"all through the low-pass", 0x7, 0x10, 1.0},
-           Case{"voice 3 off, not routed", 0x0, 0x90, 2.0 / 3.0},
-           Case{"voice 3 off, routed through the low-pass", 0x4, 0x90, 1.0},
+           Case{"voice 1 through the high-pass", 0x1, MODE_HIGH_PASS, 2.0 / 3.0},
+           Case{"all through the high-pass", 0x7, MODE_HIGH_PASS, 0.0},
+           Case{"all through the low-pass", 0x7, MODE_LOW_PASS, 1.0},
+           Case{"voice 3 off, not routed", 0x0, kVoice3OffLowPass, 2.0 / 3.0},
+           Case{"voice 3 off, routed through the low-pass", 0x4, kVoice3OffLowPass, 1.0},
        }) {
     EXPECT_NEAR(step(c) / unrouted, c.share, 0.05) << c.name;
   }
@@ -380,11 +385,11 @@ TEST(SidOutput, ThreeResonantSawtoothsStayBelowFullScale) {
       for (const Voicing& v : voicings) {
         Sid chip = make_chip(m);
         sid_enable_external_filter(chip, false);
-        set_filter(chip, FilterSetup{cutoff, 15, 0x7, 0x1});
+        set_filter(chip, FilterSetup{cutoff, 15, 0x7, MODE_LOW_PASS});
         // Unison: at the frequency of the cutoff, where the peak lies.
         const double hz = chip.traits.cutoff_hz(cutoff);
         const uint16_t unison = freq_register(hz);
-        for (int i = 0; i < 3; ++i) play(chip, i, v.freq[0] != 0 ? v.freq[i] : unison, 0x20);
+        for (int i = 0; i < 3; ++i) play(chip, i, v.freq[0] != 0 ? v.freq[i] : unison, CONTROL_SAW);
         const auto s = render_seconds(chip, 0.3);
         int peak = 0;
         for (int16_t x : s) peak = std::max(peak, std::abs(int(x)));
@@ -428,8 +433,8 @@ TEST(SidOutput, ThreePulsesInUnisonAtTheResonanceKeepTheirHeadroomWithTheBoardSt
       const double hz = 200.0 * std::pow(2.0, semitone / 12.0);
       Sid chip = make_chip(SidModel::Mos6581, c.method);
       sid_enable_external_filter(chip, false);
-      set_filter(chip, FilterSetup{768, 15, 0x7, 0x1});
-      for (int v = 0; v < 3; ++v) play(chip, v, freq_register(hz), 0x40, c.pulse_width);
+      set_filter(chip, FilterSetup{768, 15, 0x7, MODE_LOW_PASS});
+      for (int v = 0; v < 3; ++v) play(chip, v, freq_register(hz), CONTROL_PULSE, c.pulse_width);
       const auto s = render_seconds(chip, 0.3);
       int peak = 0;
       for (int16_t x : s) peak = std::max(peak, std::abs(int(x)));
@@ -443,9 +448,9 @@ TEST(SidOutput, ClipsInsteadOfWrapping) {
   // overshoot the 16-bit range.
   Sid chip = make_chip(SidModel::Mos6581);
   sid_enable_external_filter(chip, false);
-  set_filter(chip, FilterSetup{832, 15, 0x7, 0x1});
+  set_filter(chip, FilterSetup{832, 15, 0x7, MODE_LOW_PASS});
   const uint16_t peak = freq_register(chip.traits.cutoff_hz(832));
-  for (int v = 0; v < 3; ++v) play(chip, v, peak, 0x40);
+  for (int v = 0; v < 3; ++v) play(chip, v, peak, CONTROL_PULSE);
   const auto s = render_seconds(chip, 0.1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);
   int max_jump = 0;

@@ -101,7 +101,9 @@ std::variant<Log, LogError> parse_log(std::istream& in) {
       const auto value = parse_number(w[i + 1], UINT32_MAX);
       if (!reg) return LogError{number, "bad register '" + w[i] + "'"};
       if (!value) return LogError{number, "bad value '" + w[i + 1] + "'"};
-      if (*reg > 24) return LogError{number, "register " + std::to_string(*reg) + " is above 24"};
+      if (*reg >= REGISTER_COUNT)
+        return LogError{
+            number, "register " + std::to_string(*reg) + " is above " + std::to_string(REGISTER_COUNT - 1)};
       if (*value > 255) return LogError{number, "value " + std::to_string(*value) + " is above 255"};
       t.writes.push_back({uint8_t(*reg), uint8_t(*value)});
     }

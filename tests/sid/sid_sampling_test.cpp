@@ -23,7 +23,7 @@ TEST(SidSampling, AllMethodsAgreeOnPitchAndLevelOfASustainedTriangle) {
     double reference_level = 0;
     for (SidSampling method : kMethods) {
       Sid chip = make_chip(model, method);
-      play(chip, 0, 7493, 0x10);
+      play(chip, 0, 7493, CONTROL_TRIANGLE);
       const auto x = tail(render_seconds(chip, 0.6), 4410);
       const double level = ac_level_db(x);
       if (method == SidSampling::Fast) reference_level = level;
@@ -37,7 +37,7 @@ TEST(SidSampling, EveryMethodServesRatesFrom8To192kHz) {
   for (SidSampling method : kMethods) {
     for (double rate : {8000.0, 22050.0, 48000.0, 96000.0, 192000.0}) {
       Sid chip = make_chip(SidModel::Mos8580, method, rate);
-      play(chip, 0, 7493, 0x10);
+      play(chip, 0, 7493, CONTROL_TRIANGLE);
       const auto s = render_seconds(chip, 0.25);
       EXPECT_NEAR(double(s.size()), rate * 0.25, 1.0) << int(method) << " at " << rate;
       EXPECT_NEAR(measure_pitch(tail(s, s.size() / 5), rate), 440.0336, 440.0336 * 1e-3)
@@ -58,7 +58,7 @@ TEST(SidSampling, ResamplersKeepAliasesBelowTheirStopBands) {
   // Resample: below what a 16-bit output can show; the cheaper one: its 70 dB design.
   for (const Case c : {Case{SidSampling::Resample, 90.0}, Case{SidSampling::ResampleFast, 75.0}}) {
     Sid chip = make_chip(SidModel::Mos8580, c.method);
-    play(chip, 0, 51150, 0x20);
+    play(chip, 0, 51150, CONTROL_SAW);
     const size_t n = 65536;
     const auto s = render(chip, uint32_t((n + 44100) * kPalClock / 44100.0) + 100);
     const auto db = spectrum_db(tail(s, 44100), n);
@@ -83,8 +83,8 @@ TEST(SidClock, StopsWhenTheBufferIsFullAndResumesWhereItStopped) {
   for (SidSampling method : kMethods) {
     auto chip_with_tone = [&] {
       Sid chip = make_chip(SidModel::Mos6581, method, 48000);
-      play(chip, 0, 7493, 0x10);
-      play(chip, 1, 2000, 0x41, 0x300);
+      play(chip, 0, 7493, CONTROL_TRIANGLE);
+      play(chip, 1, 2000, CONTROL_PULSE, 0x300);
       return chip;
     };
     Sid whole = chip_with_tone();
@@ -111,7 +111,7 @@ TEST(SidClock, StopsWhenTheBufferIsFullAndResumesWhereItStopped) {
 
 TEST(SidClock, WritesEveryInterleaveSlotAndLeavesTheOthers) {
   Sid chip = make_chip(SidModel::Mos8580, SidSampling::Resample);
-  play(chip, 0, 7493, 0x10);
+  play(chip, 0, 7493, CONTROL_TRIANGLE);
   Sid twin = chip;
   std::vector<int16_t> buf(2 * 100, 12345);
   const SidClockResult r = sid_clock(chip, 5000, buf.data(), 100, 2);
@@ -128,9 +128,9 @@ TEST(SidClock, TwoChipsRunIndependently) {
   Sid alone = make_chip(SidModel::Mos6581, SidSampling::Resample);
   Sid a = alone;
   Sid b = make_chip(SidModel::Mos8580, SidSampling::Fast);
-  play(alone, 0, 7493, 0x20);
-  play(a, 0, 7493, 0x20);
-  play(b, 1, 3000, 0x80);
+  play(alone, 0, 7493, CONTROL_SAW);
+  play(a, 0, 7493, CONTROL_SAW);
+  play(b, 1, 3000, CONTROL_NOISE);
   std::vector<int16_t> from_a;
   for (int tick = 0; tick < 20; ++tick) {
     const auto part = render(a, 1228);

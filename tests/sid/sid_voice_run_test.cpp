@@ -54,14 +54,14 @@ const Scenario kScenarios[] = {
 TEST(SidVoiceRun, MatchesThePerCycleStep) {
   for (const Scenario& s : kScenarios) {
     Sid fast = make_chip(SidModel::Mos6581);
-    for (int v = 0; v < 3; ++v) {
-      sid_write(fast, uint8_t(7 * v + 0), s.freq[v] & 0xFF);
-      sid_write(fast, uint8_t(7 * v + 1), s.freq[v] >> 8);
-      sid_write(fast, uint8_t(7 * v + 2), 0x00);
-      sid_write(fast, uint8_t(7 * v + 3), uint8_t(0x4 + v * 4));
-      sid_write(fast, uint8_t(7 * v + 5), uint8_t(0x10 * v + 0x1));
-      sid_write(fast, uint8_t(7 * v + 6), 0x81);
-      sid_write(fast, uint8_t(7 * v + 4), s.control[v]);
+    for (uint8_t v = 0; v < 3; ++v) {
+      sid_write(fast, voice_register(v, VOICE_FREQ_LO), s.freq[v] & 0xFF);
+      sid_write(fast, voice_register(v, VOICE_FREQ_HI), s.freq[v] >> 8);
+      sid_write(fast, voice_register(v, VOICE_PW_LO), 0x00);
+      sid_write(fast, voice_register(v, VOICE_PW_HI), uint8_t(0x4 + v * 4));
+      sid_write(fast, voice_register(v, VOICE_ATTACK_DECAY), uint8_t(0x10 * v + 0x1));
+      sid_write(fast, voice_register(v, VOICE_SUSTAIN_RELEASE), 0x81);
+      sid_write(fast, voice_register(v, VOICE_CONTROL), s.control[v]);
     }
     Sid slow = fast;
     int32_t run[3][64];
@@ -70,9 +70,9 @@ TEST(SidVoiceRun, MatchesThePerCycleStep) {
       if (block == 300) {
         // Gates off and a faster rate below the rate counters: releases and the ADSR delay.
         for (Sid* c : {&fast, &slow})
-          for (int v = 0; v < 3; ++v) {
-            sid_write(*c, uint8_t(7 * v + 6), 0x80);
-            sid_write(*c, uint8_t(7 * v + 4), uint8_t(s.control[v] & 0xFE));
+          for (uint8_t v = 0; v < 3; ++v) {
+            sid_write(*c, voice_register(v, VOICE_SUSTAIN_RELEASE), 0x80);
+            sid_write(*c, voice_register(v, VOICE_CONTROL), uint8_t(s.control[v] & ~CONTROL_GATE));
           }
       }
       const uint32_t len = 1 + (block * 37) % 64;
@@ -92,12 +92,12 @@ TEST(SidVoiceRun, FastMethodStepsKeepOscillatorsEnvelopesAndNoiseExact) {
     if (std::string(s.name).find("sync") != std::string::npos) continue;  // approximated in big steps
     for (SidModel model : {SidModel::Mos6581, SidModel::Mos8580}) {
       Sid bulk = make_chip(model);
-      for (int v = 0; v < 3; ++v) {
-        sid_write(bulk, uint8_t(7 * v + 0), s.freq[v] & 0xFF);
-        sid_write(bulk, uint8_t(7 * v + 1), s.freq[v] >> 8);
-        sid_write(bulk, uint8_t(7 * v + 5), 0x23);
-        sid_write(bulk, uint8_t(7 * v + 6), 0x50);
-        sid_write(bulk, uint8_t(7 * v + 4), s.control[v]);
+      for (uint8_t v = 0; v < 3; ++v) {
+        sid_write(bulk, voice_register(v, VOICE_FREQ_LO), s.freq[v] & 0xFF);
+        sid_write(bulk, voice_register(v, VOICE_FREQ_HI), s.freq[v] >> 8);
+        sid_write(bulk, voice_register(v, VOICE_ATTACK_DECAY), 0x23);
+        sid_write(bulk, voice_register(v, VOICE_SUSTAIN_RELEASE), 0x50);
+        sid_write(bulk, voice_register(v, VOICE_CONTROL), s.control[v]);
       }
       Sid slow = bulk;
       int32_t ref[3];

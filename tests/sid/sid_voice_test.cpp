@@ -12,13 +12,15 @@ struct ChipFixture : ::testing::Test {
   Sid chip = make_chip(SidModel::Mos8580);
   void run(uint32_t cycles) { render(chip, cycles); }
   const SidVoice& voice(int v) const { return chip.voices[v]; }
+  // Writes register `offset` of voice 1.
+  void write(uint8_t offset, uint8_t value) { sid_write(chip, voice_register(0, offset), value); }
 };
 
 uint32_t reference_noise_shift(uint32_t r) { return ((r << 1) | (((r >> 22) ^ (r >> 17)) & 1)) & 0x7FFFFF; }
 
 TEST(SidPitch, Register7493SoundsAt440_03Hz) {
   Sid chip = make_chip(SidModel::Mos8580, SidSampling::Resample);
-  play(chip, 0, 7493, 0x10);
+  play(chip, 0, 7493, CONTROL_TRIANGLE);
   const auto samples = render_seconds(chip, 1.5);
   const double hz = measure_pitch(tail(samples, 4410), 44100.0);
   EXPECT_NEAR(hz, 440.03, 440.03 * 1e-4);
@@ -32,9 +34,9 @@ class SidAttack : public ChipFixture, public ::testing::WithParamInterface<Attac
 
 TEST_P(SidAttack, StepsOncePerRatePeriod) {
   const AttackCase c = GetParam();
-  sid_write(chip, 5, uint8_t(c.rate << 4));
-  sid_write(chip, 6, 0xF0);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, uint8_t(c.rate << 4));
+  write(VOICE_SUSTAIN_RELEASE, 0xF0);
+  write(VOICE_CONTROL, CONTROL_GATE);
   run(c.period - 1);
   EXPECT_EQ(voice(0).level, 0u);
   run(1);
@@ -52,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(AllRates, SidAttack,
                                            AttackCase{15, 31251}));
 
 TEST_F(ChipFixture, FullAttackAtRate0Takes2295Cycles) {
-  sid_write(chip, 5, 0x00);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, 0x00);
+  write(VOICE_CONTROL, CONTROL_GATE);
   run(2294);
   EXPECT_EQ(voice(0).level, 254u);
   run(1);
@@ -63,9 +65,9 @@ TEST_F(ChipFixture, FullAttackAtRate0Takes2295Cycles) {
 TEST_F(ChipFixture, DecayStepsSlowDownExponentially) {
   // Attack and decay at rate 0 (9 cycles), sustain 0: note the cycle at which
   // each level is reached on the way down.
-  sid_write(chip, 5, 0x00);
-  sid_write(chip, 6, 0x00);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, 0x00);
+  write(VOICE_SUSTAIN_RELEASE, 0x00);
+  write(VOICE_CONTROL, CONTROL_GATE);
   std::vector<int64_t> reached(256, -1);
   uint32_t last = 0;
   for (int64_t t = 1; t < 20000 && !(last == 0 && reached[0] >= 0); ++t) {
@@ -88,27 +90,27 @@ TEST_F(ChipFixture, DecayStepsSlowDownExponentially) {
 }
 
 TEST_F(ChipFixture, DecayStopsAtSustainAndFollowsLoweredButNotRaisedSustain) {
-  sid_write(chip, 5, 0x00);
-  sid_write(chip, 6, 0x80);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, 0x00);
+  write(VOICE_SUSTAIN_RELEASE, 0x80);
+  write(VOICE_CONTROL, CONTROL_GATE);
   run(20000);
   EXPECT_EQ(voice(0).level, 0x88u);
-  sid_write(chip, 6, 0x40);
+  write(VOICE_SUSTAIN_RELEASE, 0x40);
   run(20000);
   EXPECT_EQ(voice(0).level, 0x44u);
   // Above the level: equality is never met, so the level falls to 0.
-  sid_write(chip, 6, 0xA0);
+  write(VOICE_SUSTAIN_RELEASE, 0xA0);
   run(40000);
   EXPECT_EQ(voice(0).level, 0u);
 }
 
 TEST_F(ChipFixture, ReleaseFallsToZeroAndStays) {
-  sid_write(chip, 5, 0x00);
-  sid_write(chip, 6, 0xF0);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, 0x00);
+  write(VOICE_SUSTAIN_RELEASE, 0xF0);
+  write(VOICE_CONTROL, CONTROL_GATE);
   run(3000);
   EXPECT_EQ(voice(0).level, 255u);
-  sid_write(chip, 4, 0x00);
+  write(VOICE_CONTROL, 0);  // gate off
   run(20000);
   EXPECT_EQ(voice(0).level, 0u);
   run(20000);
@@ -116,10 +118,10 @@ TEST_F(ChipFixture, ReleaseFallsToZeroAndStays) {
 }
 
 TEST_F(ChipFixture, PeriodWrittenBelowTheRateCounterWaitsForTheWrapAt2To15) {
-  sid_write(chip, 5, 0xF0);  // attack rate 15: 31251 cycles
-  sid_write(chip, 4, 0x01);
+  write(VOICE_ATTACK_DECAY, 0xF0);  // attack rate 15: 31251 cycles
+  write(VOICE_CONTROL, CONTROL_GATE);
   run(20000);
-  sid_write(chip, 5, 0x00);  // attack rate 0: 9 cycles, but the counter is past 9
+  write(VOICE_ATTACK_DECAY, 0x00);  // attack rate 0: 9 cycles, but the counter is past 9
   const uint32_t wait = 32768 - 20000 + 9;
   run(wait - 1);
   EXPECT_EQ(voice(0).level, 0u);
@@ -135,8 +137,8 @@ TEST_F(ChipFixture, HardSyncResetsEachVoiceFromItsSource) {
   for (int v = 0; v < 3; ++v) {
     chip = make_chip(SidModel::Mos8580);
     const int source = (v + 2) % 3;
-    for (int i = 0; i < 3; ++i) play(chip, i, i == source ? 0x8000 : 0x1000, 0x20);
-    sid_write(chip, uint8_t(7 * v + 4), 0x23);
+    for (int i = 0; i < 3; ++i) play(chip, i, i == source ? 0x8000 : 0x1000, CONTROL_SAW);
+    sid_write(chip, voice_register(uint8_t(v), VOICE_CONTROL), CONTROL_SAW | CONTROL_SYNC | CONTROL_GATE);
     run(300);
     EXPECT_EQ(voice(v).acc, 44u * 0x1000) << "voice " << v;
   }
@@ -156,8 +158,9 @@ TEST_F(ChipFixture, RingModulationInvertsTheTriangleWhileTheSourceBit23IsClear) 
                          Case{true, 0x0000, 0x770}}) {
       chip = make_chip(SidModel::Mos8580);
       const int source = (v + 2) % 3;
-      for (int i = 0; i < 3; ++i) play(chip, i, i == source ? c.source_freq : 0x1000, 0x20);
-      sid_write(chip, uint8_t(7 * v + 4), c.ring ? 0x15 : 0x11);
+      for (int i = 0; i < 3; ++i) play(chip, i, i == source ? c.source_freq : 0x1000, CONTROL_SAW);
+      const uint8_t ring = c.ring ? CONTROL_RING : 0;
+      sid_write(chip, voice_register(uint8_t(v), VOICE_CONTROL), CONTROL_TRIANGLE | ring | CONTROL_GATE);
       run(3000);
       EXPECT_EQ(voice(v).wave_out, c.wave)
           << "voice " << v << " ring " << c.ring << " source " << c.source_freq;
@@ -193,7 +196,7 @@ TEST(SidWaveform, CombinedWaveformsHaveTheMeasuredLevels) {
            Case{k8580, 0x70, -3.45},
            Case{k8580, 0x40, 4.8},
        }) {
-    const double relative = level(c.model, c.control) - level(c.model, 0x20);
+    const double relative = level(c.model, c.control) - level(c.model, CONTROL_SAW);
     if (c.level_db == kSilent) {
       EXPECT_LT(relative, -44.0) << "control " << int(c.control);
     } else {
@@ -212,9 +215,9 @@ TEST(SidWaveform, ChipWithoutModelPlaysCombinedWaveformsAsTheAnd) {
   };
   for (const Case c : {Case{0x31, 0x330}, Case{0x51, 0x88F}, Case{0x61, 0xBB8}, Case{0x71, 0x330}}) {
     Sid chip{};
-    sid_write(chip, 1, 0x10);
-    sid_write(chip, 3, 0x08);
-    sid_write(chip, 4, c.control);
+    sid_write(chip, voice_register(0, VOICE_FREQ_HI), 0x10);
+    sid_write(chip, voice_register(0, VOICE_PW_HI), 0x08);
+    sid_write(chip, voice_register(0, VOICE_CONTROL), c.control);
     sid_oscillators_run(chip.voices, 3000);
     EXPECT_EQ(sid_wave_output(chip.voices[0], chip.voices[2].acc), c.wave) << "control " << int(c.control);
   }
@@ -236,7 +239,7 @@ TEST(SidWaveform, Mos6581SawtoothCombinationsKeepTheAccumulatorInItsLowerHalf) {
                        Case{k8580, 0x30, false}, Case{k8580, 0x60, false}, Case{k8580, 0x70, false}}) {
     Sid chip = make_chip(c.model);
     play(chip, 0, 0x4000, c.control, 0x200);
-    play(chip, 1, 0x0100, 0x22);  // hard-synced by voice 1
+    play(chip, 1, 0x0100, CONTROL_SAW | CONTROL_SYNC);  // hard-synced by voice 1
     uint32_t top = 0;
     for (int t = 0; t < 2000; ++t) {
       render(chip, 1);
@@ -249,21 +252,21 @@ TEST(SidWaveform, Mos6581SawtoothCombinationsKeepTheAccumulatorInItsLowerHalf) {
 }
 
 TEST_F(ChipFixture, TestBitHoldsTheAccumulatorAndForcesPulseHigh) {
-  play(chip, 0, 0x1000, 0x40, 0xFFF);
+  play(chip, 0, 0x1000, CONTROL_PULSE, 0xFFF);
   run(100);
   EXPECT_EQ(voice(0).wave_out, 0u);
-  sid_write(chip, 4, 0x49);
+  write(VOICE_CONTROL, CONTROL_PULSE | CONTROL_TEST | CONTROL_GATE);
   run(50);
   EXPECT_EQ(voice(0).acc, 0u);
   EXPECT_EQ(voice(0).wave_out, 0xFFFu);
-  sid_write(chip, 4, 0x41);
+  write(VOICE_CONTROL, CONTROL_PULSE | CONTROL_GATE);
   run(10);
   EXPECT_EQ(voice(0).acc, 10u * 0x1000);
 }
 
 TEST_F(ChipFixture, NoiseShiftsOnEachRiseOfBit19) {
   // At 0x1000, bit 19 first rises at cycle 128, then every 256 cycles.
-  play(chip, 0, 0x1000, 0x80);
+  play(chip, 0, 0x1000, CONTROL_NOISE);
   uint32_t expected = voice(0).noise;
   run(127);
   EXPECT_EQ(voice(0).noise, expected);
@@ -282,7 +285,7 @@ TEST_F(ChipFixture, NoiseShiftsOnEachRiseOfBit19) {
 TEST_F(ChipFixture, PulseIsHighForAllButPulseWidthSteps) {
   for (const uint32_t pw : {0x000u, 0x001u, 0x400u, 0x800u, 0xC00u, 0xFFFu}) {
     chip = make_chip(SidModel::Mos8580);
-    play(chip, 0, 0x1000, 0x40, uint16_t(pw));
+    play(chip, 0, 0x1000, CONTROL_PULSE, uint16_t(pw));
     uint32_t high = 0;
     for (int t = 0; t < 4096; ++t) {
       run(1);
@@ -293,11 +296,11 @@ TEST_F(ChipFixture, PulseIsHighForAllButPulseWidthSteps) {
 }
 
 TEST_F(ChipFixture, DacHoldsItsValueWithNoWaveform) {
-  play(chip, 0, 0x1000, 0x20);
+  play(chip, 0, 0x1000, CONTROL_SAW);
   run(1000);
   const uint32_t held = voice(0).wave_out;
   EXPECT_NE(held, 0u);
-  sid_write(chip, 4, 0x01);
+  write(VOICE_CONTROL, CONTROL_GATE);  // no waveform
   run(1000);
   EXPECT_EQ(voice(0).wave_out, held);
 }
@@ -306,7 +309,7 @@ TEST(SidRegisters, NumbersFrom25OnAreLoggedButIgnored) {
   Sid chip = make_chip(SidModel::Mos6581);
   std::vector<SidRegisterWrite> log;
   chip.write_log = &log;
-  uint8_t before[25];
+  uint8_t before[REGISTER_COUNT];
   std::copy(std::begin(chip.registers), std::end(chip.registers), before);
   sid_write(chip, 25, 0x12);
   sid_write(chip, 255, 0x34);
@@ -323,10 +326,10 @@ TEST(SidReset, ReturnsToPowerOnAndKeepsModelSamplingAndSwitches) {
   };
   Sid played = sid_new(SidModel::Mos6581);
   setup(played);
-  sid_write(played, 23, 0xF1);
-  sid_write(played, 24, 0x1F);
-  play(played, 0, 0x1234, 0x80);
-  play(played, 1, 0x2345, 0x40, 0x321);
+  sid_write(played, RESONANCE_ROUTING_REGISTER, 0xF1);  // resonance 15, voice 1 through the filter
+  sid_write(played, MODE_VOLUME_REGISTER, MODE_LOW_PASS | kFullVolume);
+  play(played, 0, 0x1234, CONTROL_NOISE);
+  play(played, 1, 0x2345, CONTROL_PULSE, 0x321);
   render(played, 50000);
   sid_reset(played);
   EXPECT_EQ(played.model, SidModel::Mos6581);
@@ -340,8 +343,8 @@ TEST(SidReset, ReturnsToPowerOnAndKeepsModelSamplingAndSwitches) {
   Sid fresh = sid_new(SidModel::Mos6581);
   setup(fresh);
   for (Sid* c : {&played, &fresh}) {
-    sid_write(*c, 24, 0x0F);
-    play(*c, 2, 0x1800, 0x50, 0x600);
+    sid_write(*c, MODE_VOLUME_REGISTER, kFullVolume);
+    play(*c, 2, 0x1800, CONTROL_PULSE | CONTROL_TRIANGLE, 0x600);
   }
   EXPECT_EQ(render(played, 30000), render(fresh, 30000));
 }

@@ -23,25 +23,28 @@ inline uint16_t freq_register(double hz) {
   return uint16_t(std::min(65535.0, hz * kAccumulatorTurn / kPalClock));
 }
 
+// The master volume at its top, 15.
+constexpr uint8_t kFullVolume = MODE_VOLUME_MASK;
+
 // A chip of `model` at `rate` with volume 15 and nothing routed to the filter.
 inline Sid make_chip(SidModel model, SidSampling method = SidSampling::Interpolate, double rate = 44100.0) {
   Sid chip = sid_new(model);
   sid_set_sampling(chip, method, kPalClock, rate);
-  sid_write(chip, 24, 0x0F);
+  sid_write(chip, MODE_VOLUME_REGISTER, kFullVolume);
   return chip;
 }
 
-// Voice v (0..2) playing `wave` (control bits 4..7) at `freq` with instant
-// attack and full sustain.
+// Voice v (0..2) playing `wave` (CONTROL_ waveform bits, with sync or ring if
+// wanted) at `freq` with instant attack and full sustain.
 inline void play(Sid& chip, int v, uint16_t freq, uint8_t wave, uint16_t pulse_width = 0x800) {
-  const uint8_t r = uint8_t(7 * v);
-  sid_write(chip, r + 0, freq & 0xFF);
-  sid_write(chip, r + 1, freq >> 8);
-  sid_write(chip, r + 2, pulse_width & 0xFF);
-  sid_write(chip, r + 3, pulse_width >> 8);
-  sid_write(chip, r + 5, 0x00);
-  sid_write(chip, r + 6, 0xF0);
-  sid_write(chip, r + 4, uint8_t(wave | 0x01));
+  const auto reg = [v](uint8_t offset) { return voice_register(uint8_t(v), offset); };
+  sid_write(chip, reg(VOICE_FREQ_LO), freq & 0xFF);
+  sid_write(chip, reg(VOICE_FREQ_HI), freq >> 8);
+  sid_write(chip, reg(VOICE_PW_LO), pulse_width & 0xFF);
+  sid_write(chip, reg(VOICE_PW_HI), pulse_width >> 8);
+  sid_write(chip, reg(VOICE_ATTACK_DECAY), 0x00);
+  sid_write(chip, reg(VOICE_SUSTAIN_RELEASE), 0xF0);
+  sid_write(chip, reg(VOICE_CONTROL), uint8_t(wave | CONTROL_GATE));
 }
 
 // Runs the chip for `cycles` and returns every sample it gave.
