@@ -9,10 +9,10 @@
 namespace {
 
 // Both chips play at full volume whenever they sound.
-constexpr uint8_t FULL_VOLUME = 15;
+constexpr uint8_t FULL_VOLUME = MODE_VOLUME_MASK;
 
 uint8_t mode_and_volume(const SidPlayer& p) {
-  return static_cast<uint8_t>((p.filter_mode << 4) | FULL_VOLUME);
+  return static_cast<uint8_t>((p.filter_mode << MODE_FILTER_SHIFT) | FULL_VOLUME);
 }
 
 SidSampling sampling_method(uint8_t resampling) {
