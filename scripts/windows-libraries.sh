@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libraries that the Windows program and its tests need, for
-# x86_64-w64-mingw32, into BUILD_DIR/deps/prefix, once: they are reused while
-# what they are built from is unchanged. SDL2, Dear ImGui and stb come from
-# Debian's source packages, fetched with apt-get source through an apt set-up
-# of their own (the system's stays untouched); GoogleTest from
-# /usr/src/googletest; CLI11's headers from libcli11-dev. Also the sin and tan
-# that replace MinGW-w64's (cmake/windows/libm).
-# Usage: scripts/windows-libraries.sh BUILD_DIR  (called by scripts/windows.sh)
+# x86_64-w64-mingw32, once per machine: into a cache outside the checkout,
+# one folder per version of what they are built from, shared by every clone
+# and reused by later runs. Prints that folder's install prefix on stdout;
+# everything else goes to stderr.
+#
+# SDL2, Dear ImGui and stb come from Debian's source packages, fetched with
+# apt-get source through an apt set-up of their own (the system's stays
+# untouched); GoogleTest from /usr/src/googletest; CLI11's headers from
+# libcli11-dev. Also the sin and tan that replace MinGW-w64's
+# (cmake/windows/libm).
+#
+# The cache lies in $CHIPTREK_CACHE_DIR, by default
+# ${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek; deleting it only costs a rebuild.
+# Usage: scripts/windows-libraries.sh  (called by scripts/windows.sh)
 set -euo pipefail
 trap 'echo "windows-libraries.sh: failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 
-BUILD_DIR=$1
-DEPS=$BUILD_DIR/deps
-PREFIX=$DEPS/prefix
+CACHE=${CHIPTREK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek}/windows-libraries
 TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
 
 # The source packages, at the versions of the packages the Linux build uses.
@@ -24,19 +29,33 @@ if [ ${#SOURCES[@]} -ne 3 ]; then
   exit 1
 fi
 
+# What the libraries are built from: the source packages, the GoogleTest and
+# CLI11 packages, the compiler, this script and our build files. Any change
+# gives them another folder in the cache.
+libraries_key() {
+  printf '%s\n' "${SOURCES[@]}"
+  dpkg-query -W -f='${Package} ${Version}\n' googletest libcli11-dev g++-mingw-w64-x86-64-posix
+  cat "$ROOT/scripts/windows-libraries.sh" "$TOOLCHAIN" "$ROOT"/cmake/windows/*/* | sha256sum
+}
+KEY=$(libraries_key)
+ENTRY=$CACHE/$(echo "$KEY" | sha256sum | cut -c 1-16)
+PREFIX=$ENTRY/prefix
+# Sources, apt lists and build trees: removed once the libraries are installed.
+WORK=$ENTRY/work
+
 JOBS=$(nproc)
 
 # apt-get with its own sources list (deb-src lines for the Debian archives
-# that the system's own entries name), lists and cache under DEPS/apt.
+# that the system's own entries name), lists and cache under WORK/apt.
 private_apt() {
-  local apt=$DEPS/apt
+  local apt=$WORK/apt
   apt-get -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d" \
     -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root "$@"
 }
 
 fetch_sources() {
-  local apt=$DEPS/apt
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$DEPS/src"
+  local apt=$WORK/apt
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$WORK/src"
   apt-get indextargets 'Created-By: Packages' 'Origin: Debian' \
     --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' | sort -u >"$apt/sources.list"
   if [ ! -s "$apt/sources.list" ]; then
@@ -44,11 +63,11 @@ fetch_sources() {
     exit 1
   fi
   private_apt update -qq
-  (cd "$DEPS/src" && private_apt source -qq "${SOURCES[@]}")
+  (cd "$WORK/src" && private_apt source -qq "${SOURCES[@]}")
 }
 
 # One folder per source package, found by its name.
-source_dir() { find "$DEPS/src" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+source_dir() { find "$WORK/src" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
 
 cmake_for_windows() {
   local source=$1 build=$2
@@ -60,39 +79,50 @@ cmake_for_windows() {
 }
 
 build_libraries() {
-  echo "windows-libraries.sh: building sin and tan, SDL2, Dear ImGui, stb and GoogleTest for Windows into $DEPS"
-  # The program's build too: it has the old libraries' paths and flags.
-  rm -rf "$DEPS" "$BUILD_DIR/chiptrek"
+  echo "windows-libraries.sh: building sin and tan, SDL2, Dear ImGui, stb and GoogleTest for Windows into $ENTRY" >&2
+  rm -rf "$ENTRY"
   # First, so that every later link takes sin and tan from it.
-  cmake_for_windows "$ROOT/cmake/windows/libm" "$DEPS/build/libm" -DCMAKE_BUILD_TYPE=
+  cmake_for_windows "$ROOT/cmake/windows/libm" "$WORK/build/libm" -DCMAKE_BUILD_TYPE=
   fetch_sources
   # Static SDL2: the program then needs no DLL beside it.
-  cmake_for_windows "$(source_dir libsdl2)" "$DEPS/build/sdl2" -DCMAKE_BUILD_TYPE=Release \
+  cmake_for_windows "$(source_dir libsdl2)" "$WORK/build/sdl2" -DCMAKE_BUILD_TYPE=Release \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   # Debian builds ImGui with its assertions on (no NDEBUG), and so do we.
-  cmake_for_windows "$ROOT/cmake/windows/imgui" "$DEPS/build/imgui" -DCMAKE_BUILD_TYPE= \
+  cmake_for_windows "$ROOT/cmake/windows/imgui" "$WORK/build/imgui" -DCMAKE_BUILD_TYPE= \
     -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
     -DIMGUI_SOURCE_DIR="$(source_dir imgui)" -DSTB_SOURCE_DIR="$(source_dir libstb)"
-  cmake_for_windows /usr/src/googletest "$DEPS/build/googletest" -DCMAKE_BUILD_TYPE=Release
+  cmake_for_windows /usr/src/googletest "$WORK/build/googletest" -DCMAKE_BUILD_TYPE=Release
   # CLI11 is headers only: its Debian package's files, where find_package looks.
   mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
   cp -r /usr/include/CLI "$PREFIX/include/"
   cp -r /usr/share/cmake/CLI11 "$PREFIX/share/cmake/"
+  rm -rf "$WORK"
+  echo "$KEY" >"$ENTRY/key"
+  # Last: a folder without it is a build that did not finish, and is redone.
+  touch "$ENTRY/complete"
 }
 
-# What the libraries were built from: the source packages, the GoogleTest and
-# CLI11 packages, the compiler, this script and our build files. Any change
-# rebuilds them.
-libraries_key() {
-  printf '%s\n' "${SOURCES[@]}"
-  dpkg-query -W -f='${Package} ${Version}\n' googletest libcli11-dev g++-mingw-w64-x86-64-posix
-  cat "$ROOT/scripts/windows-libraries.sh" "$TOOLCHAIN" "$ROOT"/cmake/windows/*/* | sha256sum
-}
-
-if [ "$(cat "$DEPS/key" 2>/dev/null)" != "$(libraries_key)" ]; then
-  build_libraries
-  libraries_key >"$DEPS/key"
+# The installed files name their prefix, so they are built where they stay,
+# under a lock: a second run that wants the same libraries waits for the
+# first instead of building them beside it, and one that wants other
+# versions builds those at the same time.
+if [ ! -e "$ENTRY/complete" ]; then
+  mkdir -p "$CACHE"
+  exec {lock}>"$ENTRY.lock"
+  if ! flock -n "$lock"; then
+    echo "windows-libraries.sh: waiting for another run that builds $ENTRY" >&2
+    flock "$lock"
+  fi
+  if [ ! -e "$ENTRY/complete" ]; then build_libraries >&2; fi
+  exec {lock}>&-
 else
-  echo "windows-libraries.sh: reusing the Windows libraries in $DEPS"
+  echo "windows-libraries.sh: reusing the Windows libraries in $ENTRY" >&2
 fi
 
+# The marker's time is the last use. Versions that no run has used for 30
+# days go, so that the cache holds what the checkouts still build with.
+touch "$ENTRY/complete"
+find "$CACHE" -mindepth 2 -maxdepth 2 -name complete -mtime +30 -printf '%h\n' | while read -r old; do
+  (flock -n 9 && rm -rf "$old") 9>"$old.lock"
+done
+echo "$PREFIX"

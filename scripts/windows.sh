@@ -4,7 +4,7 @@
 # server, and packages it as chiptrek-<version>-win64.zip.
 #
 # The libraries it needs come from scripts/windows-libraries.sh, built once
-# into BUILD_DIR/deps.
+# per machine into a cache outside the checkout.
 # Usage: scripts/windows.sh [BUILD_DIR]
 set -euo pipefail
 trap 'echo "windows.sh: failed: $BASH_COMMAND" >&2' ERR
@@ -12,15 +12,18 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 BUILD_DIR=$ROOT/${1:-build-windows}
-PREFIX=$BUILD_DIR/deps/prefix
 TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 ./scripts/install-deps.sh libstb-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build zip unzip file
-./scripts/windows-libraries.sh "$BUILD_DIR"
+PREFIX=$(./scripts/windows-libraries.sh)
 
 # ------------------------------------------------------------- the program
+
+# A build made with other libraries keeps their paths in its CMake cache.
+configured=$(sed -n 's/^CHIPTREK_WINDOWS_PREFIX:[A-Z]*=//p' "$BUILD_DIR/chiptrek/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$configured" ] && [ "$configured" != "$PREFIX" ]; then rm -rf "$BUILD_DIR/chiptrek"; fi
 
 # Benchmarks stay Linux-only.
 ./scripts/build.sh "$BUILD_DIR/chiptrek" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
