@@ -40,7 +40,9 @@ fi
 
 # A Wine set-up of our own, and a private X server for the window tests.
 export WINEPREFIX=$BUILD_DIR/wine
-export WINEDEBUG=-all
+# Only Wine's own errors: quiet while all goes well, the reason when a
+# program fails.
+export WINEDEBUG=-all,err+all
 # No Mono or Gecko installer prompts.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy

@@ -38,8 +38,9 @@ if(CHIPTREK_WINDOWS_PREFIX AND EXISTS ${trig})
   string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--whole-archive ${trig} -Wl,--no-whole-archive")
 endif()
 
-# Test executables run under Wine.
+# Test executables run under Wine, through a script that says why when one
+# fails without a word.
 find_program(CHIPTREK_WINE64 NAMES wine64 PATHS /usr/lib/wine)
 if(CHIPTREK_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CHIPTREK_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/run_under_wine.sh ${CHIPTREK_WINE64})
 endif()
