@@ -62,11 +62,29 @@ for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 [ -s "$display_file" ] || { echo "windows.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(cat "$display_file")
 
-# One persistent Wine server for every test, its services started here so
-# that they do not hold the test runner's output open.
+# The first program of a Wine session boots it (making the prefix first if
+# there is none) and waits for that: a program that does nothing is enough.
+# wineboot --init is not: it boots the session, then itself once more beside
+# the first boot's services, and returns while its second service manager
+# still starts drivers.
+boot_wine() { "$WINE64" cmd /c exit >>"$BUILD_DIR/wine.log" 2>&1 </dev/null; }
 mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p >/dev/null 2>&1
-"$WINE64" wineboot --init >/dev/null 2>&1 </dev/null
+rm -f "$BUILD_DIR/wine.log"
+# A server left by an interrupted run goes first.
+"$WINESERVER" -k 2>/dev/null || true
+# The prefix is made in a session of its own, over before the tests start:
+# nothing of its making still runs beside them. The session ends once its
+# services have, which takes seconds.
+boot_wine
+if ! timeout 120 "$WINESERVER" -w; then
+  echo "windows.sh: the Wine session that made $WINEPREFIX did not end within 120 s" >&2
+  exit 1
+fi
+# Then one persistent Wine server for every test, its services started here
+# so that they do not hold the test runner's output open. What Wine says
+# outside the tests goes into a log, shown when a test fails.
+"$WINESERVER" -p 2>>"$BUILD_DIR/wine.log"
+boot_wine
 
 # The help text, as the Linux program prints it (built if it is not there).
 ./scripts/build.sh build --target chiptrek >/dev/null
@@ -75,7 +93,13 @@ if ! diff <("$WINE64" "$EXE" --help | tr -d '\r') <(./build/src/app/chiptrek --h
   exit 1
 fi
 
-ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)"
+if ! ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)"; then
+  if [ -s "$BUILD_DIR/wine.log" ]; then
+    echo "windows.sh: what Wine said outside the tests ($BUILD_DIR/wine.log):" >&2
+    cat "$BUILD_DIR/wine.log" >&2
+  fi
+  exit 1
+fi
 
 # ------------------------------------------------------------- package
 
