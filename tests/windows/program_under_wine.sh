@@ -11,13 +11,20 @@ cd "$3"  # where the assets folder lies
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-SDL_AUDIODRIVER=dummy "$WINE64" "$EXE" --no_multisampling >"$out/stdout" 2>"$out/stderr" &
+# Through cmd, which ends with the status that the program ended with. The
+# program's own process may end otherwise: Wine's server kills it with
+# SIGKILL when it is still there half a second after the program ended, and
+# on a busy machine its exit handlers can take that long. In a process group
+# of its own, so that a failure ends cmd and the program together; and
+# without the terminal, on which each would open a console.
+setsid env SDL_AUDIODRIVER=dummy "$WINE64" cmd /c "Z:${EXE//\//\\}" --no_multisampling \
+  </dev/null >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 
 fail() {
   echo "program_under_wine: $1" >&2
   cat "$out/stderr" >&2
-  kill "$pid" 2>/dev/null || true
+  kill -- "-$pid" 2>/dev/null || true
   exit 1
 }
 
