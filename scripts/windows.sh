@@ -93,7 +93,8 @@ if ! diff <("$WINE64" "$EXE" --help | tr -d '\r') <(./build/src/app/chiptrek --h
   exit 1
 fi
 
-if ! ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)"; then
+# A program that hangs under Wine fails after 5 minutes, not CTest's 25.
+if ! ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300; then
   if [ -s "$BUILD_DIR/wine.log" ]; then
     echo "windows.sh: what Wine said outside the tests ($BUILD_DIR/wine.log):" >&2
     cat "$BUILD_DIR/wine.log" >&2
