@@ -67,7 +67,10 @@ export DISPLAY=:$(cat "$display_file")
 # wineboot --init is not: it boots the session, then itself once more beside
 # the first boot's services, and returns while its second service manager
 # still starts drivers.
-boot_wine() { "$WINE64" cmd /c exit >>"$BUILD_DIR/wine.log" 2>&1 </dev/null; }
+boot_wine() {
+  echo "--- $1" >>"$BUILD_DIR/wine.log"
+  "$WINE64" cmd /c exit >>"$BUILD_DIR/wine.log" 2>&1 </dev/null
+}
 mkdir -p "$WINEPREFIX"
 rm -f "$BUILD_DIR/wine.log"
 # A server left by an interrupted run goes first.
@@ -75,7 +78,7 @@ rm -f "$BUILD_DIR/wine.log"
 # The prefix is made in a session of its own, over before the tests start:
 # nothing of its making still runs beside them. The session ends once its
 # services have, which takes seconds.
-boot_wine
+boot_wine "making the prefix"
 if ! timeout 120 "$WINESERVER" -w; then
   echo "windows.sh: the Wine session that made $WINEPREFIX did not end within 120 s" >&2
   exit 1
@@ -84,7 +87,7 @@ fi
 # so that they do not hold the test runner's output open. What Wine says
 # outside the tests goes into a log, shown when a test fails.
 "$WINESERVER" -p 2>>"$BUILD_DIR/wine.log"
-boot_wine
+boot_wine "the tests' session"
 
 # The help text, as the Linux program prints it (built if it is not there).
 ./scripts/build.sh build --target chiptrek >/dev/null
