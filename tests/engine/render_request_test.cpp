@@ -5,29 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <thread>
 
 #include "engine/sample_feed.h"
 
 namespace {
 
+// A one-way signal between two threads. Not std::latch: its wait, on a
+// platform without a futex (MinGW-w64's libstdc++ 12), can miss the wake-up
+// and block for good; this one only spins on the flag.
+class Signal {
+ public:
+  void raise() { raised_.store(true, std::memory_order_release); }
+  void await() const {
+    while (!raised_.load(std::memory_order_acquire)) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<bool> raised_{false};
+};
+
 TEST(RenderRequest, ARaiseWhileTheBlockRendersIsServedOnTheNextPass) {
   std::atomic<bool> request{true};
-  std::latch rendering(1);  // the main loop is inside its render
-  std::latch raised(1);     // the audio thread has raised the request again
+  Signal rendering;  // the main loop is inside its render
+  Signal raised;     // the audio thread has raised the request again
   std::thread audio([&] {
-    rendering.wait();
+    rendering.await();
     request.store(true, std::memory_order_relaxed);
-    raised.count_down();
+    raised.raise();
   });
 
   int renders = 0;
   // The first render waits until the audio thread's block start has come.
   const auto render = [&] {
     if (++renders == 1) {
-      rendering.count_down();
-      raised.wait();
+      rendering.raise();
+      raised.await();
     }
   };
   EXPECT_TRUE(serve_request(request, render));
