@@ -38,14 +38,24 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(CAPACITY, 0.0f), 0});
   std::atomic<bool> stop{false};
   std::thread main_thread([&, w = std::move(writer)]() mutable {
-    for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) render(w, k);
+    for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) {
+      render(w, k);
+      // Lets a reader that shares this core see the block.
+      std::this_thread::yield();
+    }
   });
 
   constexpr int WANTED = 5000;
   int fresh = 0;
   const auto give_up = std::chrono::steady_clock::now() + DEADLINE;
   while (fresh < WANTED && std::chrono::steady_clock::now() < give_up) {
-    if (reader.take_newest()) ++fresh;
+    if (reader.take_newest()) {
+      ++fresh;
+    } else {
+      // Nothing new: the writer needs the core. On a machine with fewer free
+      // cores than threads, spinning on only gets a block per time slice.
+      std::this_thread::yield();
+    }
     const SampleBlock& block = reader.read_buffer();
     const float tag = block.samples[0];
     if (tag == 0.0f) {
