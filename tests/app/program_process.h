@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -166,7 +167,21 @@ struct Program {
           return !ids.empty() || wait(0ms);
         },
         timeout);
+    if (ids.empty()) std::cerr << display_report() << '\n';
     return ids.substr(0, ids.find('\n'));
+  }
+
+  // Whether the test's X server still answers a new client, and which
+  // servers' sockets there are: said when the program found no display, so
+  // that such a failure tells whether the server was gone or only missed.
+  static std::string display_report() {
+    const char* display = std::getenv("DISPLAY");
+    std::string answer = run_command("xdotool getdisplaygeometry 2>&1");
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    for (char& c : answer) c = c == '\n' ? ' ' : c;
+    std::string sockets = run_command("ls -A /tmp/.X11-unix 2>&1 | tr '\\n' ' '");
+    return "program_process: no window; the X server at " + std::string(display ? display : "(none)") +
+           " answers a new client with \"" + answer + "\"; sockets in /tmp/.X11-unix: " + sockets;
   }
 
   std::string stdout_text() const { return read_text(out); }
