@@ -52,6 +52,9 @@ CTEST_ARGS=()
 if [ -n "$LABEL" ]; then CTEST_ARGS+=(-L "$LABEL"); fi
 
 # GUI tests need a display: run the whole suite inside a private X server.
-# A selection that finds no test fails rather than passing empty.
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: by default the server resets when its last client leaves, and
+# drops a client that is connecting at that moment (a program starting while
+# a test's poll disconnects finds no display). A selection that finds no
+# test fails rather than passing empty.
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$(nproc)" "${CTEST_ARGS[@]}" "$@"

@@ -56,7 +56,8 @@ trap stop_servers EXIT
 
 display_file=$BUILD_DIR/xvfb-display
 rm -f "$display_file"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+# -noreset, as in scripts/test.sh: a reset drops a client that is connecting.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 [ -s "$display_file" ] || { echo "windows.sh: Xvfb did not start" >&2; exit 1; }
