@@ -25,7 +25,8 @@ fail() {
 }
 
 unzip -q "$ZIP" -d "$work/unpacked"
-folder=$work/unpacked/$(unzip -Z1 "$ZIP" | head -n 1)
+# sed, not head: under pipefail, head leaving early can fail unzip with SIGPIPE.
+folder=$work/unpacked/$(unzip -Z1 "$ZIP" | sed -n 1p)
 cd "$folder"
 [ -d ctk ] || fail "the package brings no ctk folder"
 
@@ -46,7 +47,7 @@ await() {
 }
 
 window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+find_window() { window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | sed -n 1p) && [ -n "$window" ]; }
 await find_window || fail "no window titled chiptrek"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y: the window's top-left corner on screen
 

@@ -33,7 +33,7 @@ fail() {
 # how often we look.
 deadline=$((SECONDS + 60))
 window=""
-until window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+until window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | sed -n 1p) && [ -n "$window" ]; do
   kill -0 "$pid" 2>/dev/null || fail "ended before its window showed"
   [ "$SECONDS" -lt "$deadline" ] || fail "no window titled chiptrek within 60 s"
   sleep 0.1
