@@ -49,7 +49,7 @@ inline bool eventually(const std::function<bool()>& done, std::chrono::milliseco
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // the poll's period only: the deadline decides
   }
   return true;
 }

@@ -385,7 +385,7 @@ TEST_P(KilledSave, AKilledSaveLeavesOneWholeProject) {
     // Not a wait for anything: a random moment in the child's save loop to
     // kill it at. Load only moves the moment, and every moment is a kill
     // point the saves must survive.
-    std::this_thread::sleep_for(std::chrono::microseconds(kill_after(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(kill_after(random)));  // a kill moment, not a wait
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     if (fs::exists("ctk/.p.new") || fs::exists("ctk/.p.old")) ++cut_short;

@@ -42,7 +42,7 @@ await() {
   until "$@"; do
     kill -0 "$pid" 2>/dev/null || return 1
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    sleep 0.1  # the poll's period only: the deadline decides
   done
 }
 

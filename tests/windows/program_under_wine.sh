@@ -36,7 +36,7 @@ window=""
 until window=$(xdotool search --onlyvisible --name '^chiptrek$' 2>/dev/null | sed -n 1p) && [ -n "$window" ]; do
   kill -0 "$pid" 2>/dev/null || fail "ended before its window showed"
   [ "$SECONDS" -lt "$deadline" ] || fail "no window titled chiptrek within 60 s"
-  sleep 0.1
+  sleep 0.1  # the poll's period only: the deadline decides
 done
 
 xdotool windowfocus --sync "$window" key Escape
