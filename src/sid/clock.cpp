@@ -25,7 +25,7 @@ inline int16_t to_int16(double y) {
 // The waveform of every voice after its oscillator moved.
 inline void update_waves(Sid& chip) {
   SidVoice* v = chip.voices;
-  for (int i = 0; i < 3; ++i) v[i].wave_out = sid_wave_output(v[i], v[sid_sync_source(i)].acc);
+  for (int i = 0; i < 3; ++i) v[i].wave_out = sid_wave_output_by_kind(v[i], v[sid_sync_source(i)].acc);
 }
 
 // Runs `n` chip cycles, handing each cycle's output (after the board's

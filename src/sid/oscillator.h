@@ -109,6 +109,26 @@ inline uint32_t sid_wave_output(const SidVoice& v, uint32_t source_acc) {
   return v.combined ? v.combined[out] : out;
 }
 
+// The same output by the voice's waveform selection: the single waveforms
+// need a fraction of the general expression, which the fast method computes
+// for every voice and output sample.
+inline uint32_t sid_wave_output_by_kind(const SidVoice& v, uint32_t source_acc) {
+  switch (v.wave_kind) {
+    case kWaveHeld:
+      return v.wave_out;
+    case kWaveTriangle:
+      return ((v.acc >> 11) ^ (0u - (v.acc >> 23))) & 0xFFF;
+    case kWaveSawtooth:
+      return v.acc >> 12;
+    case kWavePulse:
+      return (0u - uint32_t((v.acc >> 12) >= v.pw)) & 0xFFF;
+    case kWaveNoise:
+      return v.noise_out;
+    default:
+      return sid_wave_output(v, source_acc);
+  }
+}
+
 // Counts down how long the DAC still holds its value with no waveform; after
 // that the value has leaked away and reads 0.
 inline void sid_dac_hold(SidVoice* v, uint32_t cycles) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sid/envelope.h"
 #include "sid/oscillator.h"
 #include "sid/signal.h"
@@ -108,6 +110,32 @@ TEST(SidVoiceRun, FastMethodStepsKeepOscillatorsEnvelopesAndNoiseExact) {
         for (uint32_t i = 0; i < n; ++i) reference_cycle(slow, ref);
         expect_same_voices(bulk, slow, std::string(s.name) + " step " + std::to_string(step));
       }
+    }
+  }
+}
+
+TEST(SidVoiceRun, FastMethodReadsEveryControlValueAsThePerCycleStep) {
+  // Every control value, with the test bit's held accumulator and pulse,
+  // accumulators on both sides of bits 23 and 19 and sources on both sides
+  // of bit 23, on both models and on a chip without model tables.
+  const uint32_t accs[] = {0x000000, 0x0007FF, 0x07FFFF, 0x123456, 0x7FFFFF, 0x800000, 0xA5A5A5, 0xFFFFFF};
+  const uint32_t sources[] = {0x000000, 0x7FF000, 0x800000, 0xFFFFFF};
+  std::vector<Sid> chips = {make_chip(SidModel::Mos6581), make_chip(SidModel::Mos8580), Sid{}};
+  for (Sid& chip : chips) {
+    sid_write(chip, voice_register(0, VOICE_PW_LO), 0x34);
+    sid_write(chip, voice_register(0, VOICE_PW_HI), 0x09);
+    sid_write(chip, voice_register(0, VOICE_FREQ_HI), 0x11);
+    for (int control = 0; control < 256; ++control) {
+      sid_write(chip, voice_register(0, VOICE_CONTROL), uint8_t(control));
+      SidVoice v = chip.voices[0];
+      v.wave_out = 0x5A5;  // what a voice with no waveform holds
+      v.noise_out = sid_noise_output(0x5A5A5A);
+      for (uint32_t acc : accs)
+        for (uint32_t source : sources) {
+          v.acc = acc & v.acc_mask;
+          ASSERT_EQ(sid_wave_output_by_kind(v, source), sid_wave_output(v, source))
+              << "control " << control << " acc " << acc << " source " << source;
+        }
     }
   }
 }
