@@ -34,6 +34,12 @@ inline uint32_t sid_noise_output(uint32_t r) {
          ((r >> 11) & 1) << 7 | ((r >> 7) & 1) << 6 | ((r >> 4) & 1) << 5 | ((r >> 2) & 1) << 4;
 }
 
+// The single waveforms of an accumulator value (bits above 23 ignored).
+// Triangle: bits 22..11, inverted while bit 23 is set.
+inline uint32_t sid_triangle(uint32_t acc) { return ((acc >> 11) ^ (0u - ((acc >> 23) & 1))) & 0xFFF; }
+inline uint32_t sid_sawtooth(uint32_t acc) { return (acc >> 12) & 0xFFF; }
+inline bool sid_pulse_high(uint32_t acc, uint32_t pw) { return sid_sawtooth(acc) >= pw; }
+
 // One shift of the 23-bit noise register: the new bit 0 is bit 22 XOR bit 17.
 inline void sid_noise_shift(SidVoice& v) {
   const uint32_t bit = ((v.noise >> 22) ^ (v.noise >> 17)) & 1;
@@ -117,11 +123,11 @@ inline uint32_t sid_wave_output_by_kind(const SidVoice& v, uint32_t source_acc) 
     case kWaveHeld:
       return v.wave_out;
     case kWaveTriangle:
-      return ((v.acc >> 11) ^ (0u - (v.acc >> 23))) & 0xFFF;
+      return sid_triangle(v.acc);
     case kWaveSawtooth:
-      return v.acc >> 12;
+      return sid_sawtooth(v.acc);
     case kWavePulse:
-      return (0u - uint32_t((v.acc >> 12) >= v.pw)) & 0xFFF;
+      return sid_pulse_high(v.acc, v.pw) ? 0xFFF : 0;
     case kWaveNoise:
       return v.noise_out;
     default:

@@ -74,24 +74,15 @@ inline void sid_voice_smooth(const SidVoice& v, SidSourceRun source, int32_t zer
       break;
     }
     case kWaveTriangle:
-      for (uint32_t i = 0; i < len; ++i) {
-        const uint32_t a = acc + (i + 1) * step;
-        out[i] = (int32_t(((a >> 11) ^ (0u - ((a >> 23) & 1))) & 0xFFF) - zero) * level;
-      }
+      for (uint32_t i = 0; i < len; ++i) out[i] = (int32_t(sid_triangle(acc + (i + 1) * step)) - zero) * level;
       break;
     case kWaveSawtooth:
-      for (uint32_t i = 0; i < len; ++i) {
-        const uint32_t a = (acc + (i + 1) * step) & 0xFFFFFF;
-        out[i] = (int32_t(a >> 12) - zero) * level;
-      }
+      for (uint32_t i = 0; i < len; ++i) out[i] = (int32_t(sid_sawtooth(acc + (i + 1) * step)) - zero) * level;
       break;
     case kWavePulse: {
       const int32_t high = (0xFFF - zero) * level, low = -zero * level;
       const uint32_t pw = v.pw;
-      for (uint32_t i = 0; i < len; ++i) {
-        const uint32_t a = (acc + (i + 1) * step) & 0xFFFFFF;
-        out[i] = (a >> 12) >= pw ? high : low;
-      }
+      for (uint32_t i = 0; i < len; ++i) out[i] = sid_pulse_high(acc + (i + 1) * step, pw) ? high : low;
       break;
     }
     case kWaveTable: {
