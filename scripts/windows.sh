@@ -6,7 +6,7 @@
 # The libraries it needs come from scripts/windows-libraries.sh, built once
 # per machine into a cache outside the checkout.
 # Usage: scripts/windows.sh [BUILD_DIR]
-set -euo pipefail
+set -eEuo pipefail
 trap 'echo "windows.sh: failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -46,6 +46,14 @@ export WINEDEBUG=-all,err+all
 # No Mono or Gecko installer prompts.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy
+# Every Wine process runs with address randomisation off. Wine's loader is
+# a program at the fixed address 0x7d000000, and this Wine has no preloader
+# to keep the addresses it needs free: the kernel starts its heap anywhere
+# in the gigabyte above it, and about one start in a thousand puts the heap
+# over 0x7ffe0000, where Wine must map its shared user data page; that
+# process dies before its first line ("failed to map the shared user data:
+# c0000018"). Unrandomised, the heap starts right after the loader.
+NO_ASLR=(setarch "$(uname -m)" --addr-no-randomize)
 
 XVFB_PID=""
 stop_servers() {
@@ -70,7 +78,11 @@ export DISPLAY=:$(cat "$display_file")
 # still starts drivers.
 boot_wine() {
   echo "--- $1" >>"$BUILD_DIR/wine.log"
-  "$WINE64" cmd /c exit >>"$BUILD_DIR/wine.log" 2>&1 </dev/null
+  if ! "${NO_ASLR[@]}" "$WINE64" cmd /c exit >>"$BUILD_DIR/wine.log" 2>&1 </dev/null; then
+    echo "windows.sh: Wine did not start ($1); it said ($BUILD_DIR/wine.log):" >&2
+    cat "$BUILD_DIR/wine.log" >&2
+    exit 1
+  fi
 }
 mkdir -p "$WINEPREFIX"
 rm -f "$BUILD_DIR/wine.log"
@@ -92,13 +104,13 @@ boot_wine "the tests' session"
 
 # The help text, as the Linux program prints it (built if it is not there).
 ./scripts/build.sh build --target chiptrek >/dev/null
-if ! diff <("$WINE64" "$EXE" --help | tr -d '\r') <(./build/src/app/chiptrek --help); then
+if ! diff <("${NO_ASLR[@]}" "$WINE64" "$EXE" --help | tr -d '\r') <(./build/src/app/chiptrek --help); then
   echo "windows.sh: chiptrek.exe --help differs from the Linux program's" >&2
   exit 1
 fi
 
 # A program that hangs under Wine fails after 5 minutes, not CTest's 25.
-if ! ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300; then
+if ! "${NO_ASLR[@]}" ctest --test-dir "$BUILD_DIR/chiptrek" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300; then
   if [ -s "$BUILD_DIR/wine.log" ]; then
     echo "windows.sh: what Wine said outside the tests ($BUILD_DIR/wine.log):" >&2
     cat "$BUILD_DIR/wine.log" >&2
@@ -136,5 +148,5 @@ if ! diff <(unzip -Z1 "$ZIP" | LC_ALL=C sort) <(echo "$expected"); then
   echo "windows.sh: $ZIP does not hold what it should" >&2
   exit 1
 fi
-bash tests/windows/first_save_under_wine.sh "$WINE64" "$ZIP"
+"${NO_ASLR[@]}" bash tests/windows/first_save_under_wine.sh "$WINE64" "$ZIP"
 echo "windows.sh: $ZIP"
