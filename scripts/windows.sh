@@ -49,10 +49,11 @@ export SDL_AUDIODRIVER=dummy
 # Every Wine process runs with address randomisation off. Wine's loader is
 # a program at the fixed address 0x7d000000, and this Wine has no preloader
 # to keep the addresses it needs free: the kernel starts its heap anywhere
-# in the gigabyte above it, and about one start in a thousand puts the heap
+# in the gigabyte above it, and one start in some thousands puts the heap
 # over 0x7ffe0000, where Wine must map its shared user data page; that
 # process dies before its first line ("failed to map the shared user data:
-# c0000018"). Unrandomised, the heap starts right after the loader.
+# c0000018"). Unrandomised, the heap starts right after the loader, 48 MB
+# below that page.
 NO_ASLR=(setarch "$(uname -m)" --addr-no-randomize)
 
 XVFB_PID=""
