@@ -23,19 +23,9 @@ for p in "${PACKAGES[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+. "$(dirname "$0")/apt-retry.sh"
 
-# Another apt run may hold the dpkg lock: wait for it (up to 10 minutes).
-apt_retry() {
-  local tries=0
-  until $SUDO env DEBIAN_FRONTEND=noninteractive "$@"; do
-    tries=$((tries + 1))
-    if [ $tries -ge 60 ]; then echo "apt failed repeatedly: $*" >&2; return 1; fi
-    echo "apt busy or failed, retrying in 10 s ($tries)" >&2
-    sleep 10
-  done
-}
-
+# The package lists may be empty (a container image drops them): refreshed
+# before every install.
 apt_retry apt-get -o DPkg::Lock::Timeout=600 update -qq
 apt_retry apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

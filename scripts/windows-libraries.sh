@@ -18,6 +18,7 @@ set -euo pipefail
 trap 'echo "windows-libraries.sh: failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+. "$ROOT/scripts/apt-retry.sh"
 
 CACHE=${CHIPTREK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek}/windows-libraries
 TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
@@ -53,11 +54,25 @@ private_apt() {
     -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root "$@"
 }
 
+# deb-src lines for the Debian archives among the system's apt sources. The
+# system's package lists say which archive is Debian's (the origin in its
+# Release file); with no lists there is nothing to go by.
+debian_archives() {
+  apt-get indextargets 'Created-By: Packages' 'Origin: Debian' \
+    --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' | sort -u
+}
+
 fetch_sources() {
   local apt=$WORK/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$WORK/src"
-  apt-get indextargets 'Created-By: Packages' 'Origin: Debian' \
-    --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' | sort -u >"$apt/sources.list"
+  debian_archives >"$apt/sources.list"
+  if [ ! -s "$apt/sources.list" ]; then
+    # A container image drops its package lists, and install-deps.sh only
+    # refreshes them when it installs something.
+    echo "windows-libraries.sh: no package lists name a Debian archive; refreshing them (apt-get update)" >&2
+    apt_retry apt-get -o DPkg::Lock::Timeout=600 update -qq
+    debian_archives >"$apt/sources.list"
+  fi
   if [ ! -s "$apt/sources.list" ]; then
     echo "windows-libraries.sh: the system's apt sources name no Debian archive" >&2
     exit 1
