@@ -14,7 +14,9 @@
 # The cache lies in $CHIPTREK_CACHE_DIR, by default
 # ${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek; deleting it only costs a rebuild.
 # Usage: scripts/windows-libraries.sh  (called by scripts/windows.sh)
-set -euo pipefail
+set -eEuo pipefail
+# A failure inside $(...) stops the script too.
+shopt -s inherit_errexit
 trap 'echo "windows-libraries.sh: failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -30,12 +32,44 @@ if [ ${#SOURCES[@]} -ne 3 ]; then
   exit 1
 fi
 
-# What the libraries are built from: the source packages, the GoogleTest and
-# CLI11 packages, the compiler, this script and our build files. Any change
-# gives them another folder in the cache.
+# The packages whose files go into the libraries or build them, besides the
+# source packages: those that own what a build runs and reads (strace of a
+# whole build, then dpkg -S). Left out: the compilers' -runtime package (their
+# DLLs; everything is linked statically) and gcc-mingw-w64-base (documents
+# only), which move with the compilers' versions anyway; the host's own
+# libraries and tools that unpack and patch the sources.
+BUILT_WITH=(
+  # GoogleTest's sources, CLI11's headers
+  googletest libcli11-dev
+  # cc1, cc1plus, the drivers, libgcc, libstdc++ and its headers
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+  # the CRT, winpthread, the import libraries, the Windows headers
+  mingw-w64-x86-64-dev mingw-w64-common
+  # as, ld, ar, ranlib
+  binutils-mingw-w64-x86-64
+  # CMake's modules set the flags and write the libraries' CMake files
+  cmake cmake-data ninja-build
+)
+
+# "PACKAGE VERSION" of each; one that is not installed stops the script,
+# rather than falling out of the key.
+package_versions() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed; then
+      echo "windows-libraries.sh: $p is not installed; the Windows libraries are built with it" >&2
+      exit 1
+    fi
+  done
+  dpkg-query -W -f='${Package} ${Version}\n' "$@"
+}
+
+# What the libraries are built from and with: the source packages, the
+# packages above, this script and our build files. Any change gives them
+# another folder in the cache.
 libraries_key() {
   printf '%s\n' "${SOURCES[@]}"
-  dpkg-query -W -f='${Package} ${Version}\n' googletest libcli11-dev g++-mingw-w64-x86-64-posix
+  package_versions "${BUILT_WITH[@]}"
   cat "$ROOT/scripts/windows-libraries.sh" "$TOOLCHAIN" "$ROOT"/cmake/windows/*/* | sha256sum
 }
 KEY=$(libraries_key)
@@ -82,7 +116,7 @@ fetch_sources() {
 }
 
 # One folder per source package, found by its name.
-source_dir() { find "$WORK/src" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+source_dir() { find "$WORK/src" -maxdepth 1 -type d -name "$1-*" -print -quit; }
 
 cmake_for_windows() {
   local source=$1 build=$2
