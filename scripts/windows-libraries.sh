@@ -13,7 +13,16 @@
 #
 # The cache lies in $CHIPTREK_CACHE_DIR, by default
 # ${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek; deleting it only costs a rebuild.
-# Usage: scripts/windows-libraries.sh  (called by scripts/windows.sh)
+#
+# Usage:
+#   scripts/windows-libraries.sh              builds them if need be, prints the prefix
+#   scripts/windows-libraries.sh --lock-file  prints the lock file of their folder
+#   scripts/windows-libraries.sh --hold FD    the same as without an argument, and
+#       leaves a shared lock on that lock file through FD, the caller's descriptor
+#       open on it: the folder is not deleted while the caller keeps FD open
+#       (scripts/windows.sh does this)
+#   scripts/windows-libraries.sh --clean      only deletes the folders that no run
+#       has used for 30 days
 set -eEuo pipefail
 # A failure inside $(...) stops the script too.
 shopt -s inherit_errexit
@@ -24,6 +33,33 @@ ROOT=$PWD
 
 CACHE=${CHIPTREK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/chiptrek}/windows-libraries
 TOOLCHAIN=$ROOT/cmake/windows/toolchain-x86_64-w64-mingw32.cmake
+
+# A folder's "complete" marker is touched by every run that uses it: its time
+# is the last use. Folders that no run has used for 30 days go, so that the
+# cache holds what the checkouts still build with. A run holds a shared lock
+# on the folder's lock file for as long as it uses the folder, and a build an
+# exclusive one; the clean-up takes the exclusive lock without waiting, and
+# looks at the marker's age again under it, since a run may have taken the
+# folder, touched the marker and let go between find and flock. Lock files
+# stay: one deleted while a run waits on it would leave that run holding a
+# lock that the next run, opening a new file of that name, does not see.
+clean_cache() {
+  [ -d "$CACHE" ] || return 0
+  find "$CACHE" -mindepth 2 -maxdepth 2 -name complete -mtime +30 -printf '%h\n' | while read -r old; do
+    (
+      flock -n 9 || exit 0 # in use, or being built
+      if [ -n "$(find "$old/complete" -mtime +30 2>/dev/null || true)" ]; then rm -rf "$old"; fi
+    ) 9>>"$old.lock"
+  done
+}
+
+mode=${1:-}
+case "$mode:$#" in
+  :0 | --lock-file:1) ;;
+  --hold:2) [[ "$2" =~ ^[0-9]+$ ]] || { echo "windows-libraries.sh: --hold takes a file descriptor's number, not '$2'" >&2; exit 2; } ;;
+  --clean:1) clean_cache; exit 0 ;;
+  *) echo "usage: scripts/windows-libraries.sh [--lock-file | --hold FD | --clean]" >&2; exit 2 ;;
+esac
 
 # The source packages, at the versions of the packages the Linux build uses.
 mapfile -t SOURCES < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' libsdl2-dev libimgui-dev libstb-dev)
@@ -151,27 +187,61 @@ build_libraries() {
   touch "$ENTRY/complete"
 }
 
-# The installed files name their prefix, so they are built where they stay,
-# under a lock: a second run that wants the same libraries waits for the
-# first instead of building them beside it, and one that wants other
-# versions builds those at the same time.
-if [ ! -e "$ENTRY/complete" ]; then
-  mkdir -p "$CACHE"
-  exec {lock}>"$ENTRY.lock"
-  if ! flock -n "$lock"; then
-    echo "windows-libraries.sh: waiting for another run that builds $ENTRY" >&2
-    flock "$lock"
+# The installed files name their prefix, so they are built where they stay.
+# Many runs use one folder at once, each with a shared lock on its lock file;
+# a build takes the exclusive lock, so that a second run that wants the same
+# libraries waits for the first instead of building them beside it (one that
+# wants other versions builds those at the same time), and the clean-up of
+# another run cannot delete the folder in use.
+#
+# The hand-over to a caller that uses the libraries after this script has
+# ended: flock locks belong to the open file description, not the process.
+# With --hold, the lock is taken through the caller's descriptor, which this
+# script inherited, so it stays with the caller when this script ends, and
+# the caller holds it from before the folder is checked until it closes the
+# descriptor or ends: no moment in between is unlocked.
+mkdir -p "$CACHE"
+if [ "$mode" = --lock-file ]; then
+  echo "$ENTRY.lock"
+  exit 0
+fi
+if [ "$mode" = --hold ]; then
+  lock=$2
+  # Another lock file if what the libraries are built from has changed since
+  # the caller asked for it.
+  if ! [ "/proc/self/fd/$lock" -ef "$ENTRY.lock" ]; then
+    echo "windows-libraries.sh: descriptor $lock is not open on $ENTRY.lock; have packages changed since --lock-file?" >&2
+    exit 1
   fi
-  if [ ! -e "$ENTRY/complete" ]; then build_libraries >&2; fi
-  exec {lock}>&-
 else
-  echo "windows-libraries.sh: reusing the Windows libraries in $ENTRY" >&2
+  exec {lock}>>"$ENTRY.lock"
 fi
 
-# The marker's time is the last use. Versions that no run has used for 30
-# days go, so that the cache holds what the checkouts still build with.
-touch "$ENTRY/complete"
-find "$CACHE" -mindepth 2 -maxdepth 2 -name complete -mtime +30 -printf '%h\n' | while read -r old; do
-  (flock -n 9 && rm -rf "$old") 9>"$old.lock"
-done
+take_lock() { # -s or -x
+  if ! flock -n "$1" "$lock"; then
+    echo "windows-libraries.sh: waiting for another run that builds or deletes $ENTRY" >&2
+    flock "$1" "$lock"
+  fi
+}
+
+take_lock -s
+if [ -e "$ENTRY/complete" ]; then
+  echo "windows-libraries.sh: reusing the Windows libraries in $ENTRY" >&2
+  touch "$ENTRY/complete"
+else
+  # flock changes a lock by dropping it and taking the other kind, so another
+  # run may come in between, both ways: whoever builds, builds under the
+  # exclusive lock, and the marker is new (younger than any clean-up's 30
+  # days) before the lock goes back to shared.
+  take_lock -x
+  if [ -e "$ENTRY/complete" ]; then
+    echo "windows-libraries.sh: reusing the Windows libraries in $ENTRY" >&2
+  else
+    build_libraries >&2
+  fi
+  touch "$ENTRY/complete"
+  flock -s "$lock"
+fi
+
+clean_cache
 echo "$PREFIX"

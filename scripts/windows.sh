@@ -17,7 +17,12 @@ WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 ./scripts/install-deps.sh libstb-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build zip unzip file
-PREFIX=$(./scripts/windows-libraries.sh)
+# The libraries' folder in the cache is held with a shared lock, taken
+# through this descriptor and kept until this run ends (with the processes it
+# starts), so that no other run's clean-up deletes it meanwhile.
+LIBRARIES_LOCK=$(./scripts/windows-libraries.sh --lock-file)
+exec {libraries_lock}>>"$LIBRARIES_LOCK"
+PREFIX=$(./scripts/windows-libraries.sh --hold "$libraries_lock")
 
 # ------------------------------------------------------------- the program
 
