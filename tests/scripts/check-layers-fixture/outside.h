@@ -1,0 +1,2 @@
+#pragma once
+// A header outside src/ and on no system include path.

@@ -1,0 +1,2 @@
+#pragma once
+// Reached from sid through %:include.

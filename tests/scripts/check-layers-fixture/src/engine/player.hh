@@ -1,0 +1,4 @@
+#pragma once
+// A header named .hh reaching a higher layer.
+#include <cstdint>
+#include "../project/project_files.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Reached from sid by a relative include.

@@ -1,0 +1,4 @@
+#pragma once
+// Opened by no source of the build: preprocessed alone.
+#include <string>
+#include <stdio.h>

@@ -1,0 +1,3 @@
+#pragma once
+// A header of platform/files.
+#include <string>

@@ -1,0 +1,3 @@
+#pragma once
+// A header of platform/sdl.
+#include <SDL.h>

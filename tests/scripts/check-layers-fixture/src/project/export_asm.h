@@ -1,0 +1,2 @@
+#pragma once
+// Reached from engine through engine/../project.

@@ -1,0 +1,2 @@
+#pragma once
+// Reached from lower layers by relative includes.

@@ -1,0 +1,3 @@
+#pragma once
+// A header of sid.
+#include <cstdint>

@@ -1,0 +1,2 @@
+#pragma once
+// windows.h: a library's header, in place of the real one.
