@@ -1,11 +1,16 @@
 // The main thread's and the audio thread's ends of the hand-over, run against
 // each other as fast as they go; meant for ThreadSanitizer.
+//
+// Each test runs until it has seen all it wants, however long a busy machine
+// makes that take. It fails when the hand-over stops moving, not when it is
+// slow.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <stop_token>
 #include <thread>
 
 #include "engine/sample_feed.h"
@@ -15,10 +20,28 @@ namespace {
 constexpr uint64_t BLOCK_SIZE = 200;
 constexpr uint64_t CAPACITY = BLOCK_SIZE + 64;
 
-// Each test runs until it has seen enough, which takes milliseconds; on a
-// busy machine the other thread may get little time, and only this ends a
-// test short of it.
-constexpr auto DEADLINE = std::chrono::seconds(60);
+// A new block takes microseconds when both ends have a core; when they share
+// one with other work, each waits at most a few of the scheduler's time
+// slices (milliseconds, many more under ThreadSanitizer) for its turn. No new
+// block for this long is no such wait but a hand-over that has stopped.
+constexpr auto STALL_LIMIT = std::chrono::seconds(10);
+
+// Tells when a count of new blocks has not grown for STALL_LIMIT.
+class StallWatch {
+ public:
+  bool stalled(uint64_t count) {
+    const auto now = std::chrono::steady_clock::now();
+    if (count != count_) {
+      count_ = count;
+      moved_ = now;
+    }
+    return now - moved_ > STALL_LIMIT;
+  }
+
+ private:
+  uint64_t count_ = 0;
+  std::chrono::steady_clock::time_point moved_ = std::chrono::steady_clock::now();
+};
 
 // Block k is tagged 1..999 (0 is the initial, empty block); its length
 // follows from its tag, so a reader can tell a block paired with a wrong count.
@@ -34,21 +57,23 @@ void render(TripleBufferWriter<SampleBlock>& writer, uint64_t k) {
   writer.publish();
 }
 
+// The main thread runs in a std::jthread: however a test ends, even by a
+// failed ASSERT inside its loop, the thread is told to stop and joined.
+
 TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(CAPACITY, 0.0f), 0});
-  std::atomic<bool> stop{false};
-  std::thread main_thread([&, w = std::move(writer)]() mutable {
-    for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) {
+  std::jthread main_thread([w = std::move(writer)](std::stop_token stop) mutable {
+    for (uint64_t k = 1; !stop.stop_requested(); ++k) {
       render(w, k);
       // Lets a reader that shares this core see the block.
       std::this_thread::yield();
     }
   });
 
-  constexpr int WANTED = 5000;
-  int fresh = 0;
-  const auto give_up = std::chrono::steady_clock::now() + DEADLINE;
-  while (fresh < WANTED && std::chrono::steady_clock::now() < give_up) {
+  constexpr uint64_t WANTED = 5000;
+  uint64_t fresh = 0;
+  StallWatch watch;
+  while (fresh < WANTED) {
     if (reader.take_newest()) {
       ++fresh;
     } else {
@@ -56,6 +81,8 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
       // cores than threads, spinning on only gets a block per time slice.
       std::this_thread::yield();
     }
+    ASSERT_FALSE(watch.stalled(fresh))
+        << "no new block for " << STALL_LIMIT.count() << " s after " << fresh << " of " << WANTED;
     const SampleBlock& block = reader.read_buffer();
     const float tag = block.samples[0];
     if (tag == 0.0f) {
@@ -67,39 +94,36 @@ TEST(HandOverStress, ReaderOnlyEverSeesWholeBlocks) {
       ASSERT_EQ(block.samples[i], tag + static_cast<float>(i) / 1024.0f);
     }
   }
-  stop = true;
-  main_thread.join();
-  // The deadline is the only time bound: a writer that stalls fails here.
-  EXPECT_EQ(fresh, WANTED);
 }
 
 TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
   auto [writer, reader] = make_triple_buffer(SampleBlock{std::vector<float>(CAPACITY, 0.0f), 0});
   auto render_request = std::make_shared<std::atomic<bool>>(false);
-  std::atomic<bool> stop{false};
 
   // The main loop: when asked (and every seventh block unasked), takes the
   // request and renders.
-  std::thread main_loop([&, w = std::move(writer)]() mutable {
-    for (uint64_t k = 1; !stop.load(std::memory_order_relaxed); ++k) {
+  std::jthread main_loop([render_request, w = std::move(writer)](std::stop_token stop) mutable {
+    for (uint64_t k = 1; !stop.stop_requested(); ++k) {
       render_request->store(false, std::memory_order_relaxed);
       render(w, k);
-      while (k % 7 != 0 && !render_request->load(std::memory_order_relaxed) &&
-             !stop.load(std::memory_order_relaxed)) {
+      while (k % 7 != 0 && !render_request->load(std::memory_order_relaxed) && !stop.stop_requested()) {
         std::this_thread::yield();
       }
     }
   });
 
   // The audio thread: two channels, device buffers of 48 frames, until it
-  // has played 1000 whole blocks.
+  // has played 1000 new blocks whole. A block played again because none was
+  // new is no progress: a main loop that stopped rendering would make a
+  // count of played blocks grow all the same.
   SampleFeed feed = make_sample_feed(std::move(reader), render_request, 2);
   std::vector<float> out(96);
   float previous_tag = -1.0f;
   uint64_t previous_index = 0;
-  uint64_t blocks = 0;
-  const auto give_up = std::chrono::steady_clock::now() + DEADLINE;
-  while (blocks < 1000 && std::chrono::steady_clock::now() < give_up) {
+  constexpr uint64_t WANTED = 1000;
+  uint64_t fresh = 0;
+  StallWatch watch;
+  while (fresh < WANTED) {
     audio_callback(feed, out.data(), out.size(), SampleFormat::F32);
     for (size_t slot = 0; slot < out.size(); slot += 2) {
       ASSERT_EQ(out[slot], out[slot + 1]);  // every channel of a frame
@@ -108,17 +132,18 @@ TEST(HandOverStress, FeedPlaysEachBlockWholeWhileTheMainLoopRenders) {
       if (index != 0) {  // inside a block: the next sample of the same block
         ASSERT_EQ(tag, previous_tag);
         ASSERT_EQ(index, previous_index + 1);
-      } else if (previous_tag > 0.0f) {  // a block start: the one before played to its end
-        ASSERT_EQ(previous_index + 1, count_of(previous_tag));
-        ++blocks;
+      } else {  // a block start: the one before played to its end
+        if (previous_tag > 0.0f) {
+          ASSERT_EQ(previous_index + 1, count_of(previous_tag));
+        }
+        if (tag > 0.0f && tag != previous_tag) ++fresh;
       }
       previous_tag = tag;
       previous_index = index;
     }
+    ASSERT_FALSE(watch.stalled(fresh))
+        << "no new block played for " << STALL_LIMIT.count() << " s after " << fresh << " of " << WANTED;
   }
-  stop = true;
-  main_loop.join();
-  EXPECT_GE(blocks, 1000u);
 }
 
 }  // namespace
