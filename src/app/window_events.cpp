@@ -34,13 +34,13 @@ void add_pointer(PassInput& input, PointerEvent::Kind kind, double x, double y, 
 // elsewhere does too.
 bool escape_ends(const SDL_Event& e, Ui& ui, PassInput& input) {
   if (e.type == SDL_KEYUP) {
-    const bool was_the_edits = input.escape_cancelled_edit;
-    input.escape_cancelled_edit = false;
-    return !was_the_edits;
+    const bool cancelled = input.escape_cancelled;
+    input.escape_cancelled = false;
+    return !cancelled;
   }
-  if (e.key.repeat != 0 && input.escape_cancelled_edit) return false;
-  input.escape_cancelled_edit = ui_cancel_edit(ui);
-  return !input.escape_cancelled_edit;
+  if (e.key.repeat != 0 && input.escape_cancelled) return false;
+  input.escape_cancelled = ui_cancel(ui, input.pointer);
+  return !input.escape_cancelled;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // What the main loop does with each window event besides handing it to the
-// toolkit: ends the loop on a close request or on Escape when no edit is
-// open (Escape cancels an open one), keeps the key queue and the left Shift
-// state, collects the pointer events of the pass with the time and the
-// modifier keys of each, and reports a removed output device.
+// toolkit: ends the loop on a close request or on Escape when nothing is
+// open or held (Escape cancels an edit, an open list or a held press
+// instead, ui_cancel), keeps the key queue and the left Shift state,
+// collects the pointer events of the pass with the time and the modifier
+// keys of each, and reports a removed output device.
 
 #include <SDL_events.h>
 
@@ -20,9 +21,9 @@ struct PassInput {
   // them. They last from pass to pass.
   bool shift = false;
   bool ctrl = false;
-  // The Escape key held down now cancelled an edit: its repeats and its
-  // release are the edit's too, and end nothing.
-  bool escape_cancelled_edit = false;
+  // The Escape key held down now cancelled something: its repeats and its
+  // release are that cancel's too, and end nothing.
+  bool escape_cancelled = false;
 };
 
 // Dear ImGui 1.86 misses a key pressed and released within one frame, so a
@@ -41,7 +42,8 @@ std::vector<SDL_Event> toolkit_events(ToolkitKeyTaps& taps, const std::vector<SD
 
 // Returns true when the event ends the loop. A key's repeated presses while
 // it is held do not enter the key queue. `ui` is as the last pass left it;
-// Escape cancels its open edit. `audio_stream` is the running output
+// Escape cancels what is open or held in it, and the presses among the
+// pointer events collected before it. `audio_stream` is the running output
 // stream's id (0: none).
 bool handle_window_event(const SDL_Event& event, Ui& ui, GuiState& gui, PassInput& input,
                          uint32_t audio_stream);

@@ -168,6 +168,13 @@ void GuiHarness::drag(WidgetId id, double dx, double dy) {
   pass();
 }
 
+void GuiHarness::press_and_hold(WidgetId id, double dx) {
+  const Rect r = rect(id);
+  queue_press_at(r.centre_x(), r.centre_y());
+  if (dx != 0) queue_move_to(r.centre_x() + dx, r.centre_y());
+  pass();
+}
+
 void GuiHarness::dial(WidgetId id, double value) {
   const WidgetRecord& w = widget(id);
   // With Shift, a notch is one unit of the last decimal.

@@ -12,6 +12,7 @@
 //   h.type("name");                       // typed text (keys and characters), one pass
 //   h.dial(h.ids.hold_dialer, 200);       // Shift+wheel notches up to the value, one pass
 //   h.drag(h.ids.hold_dialer, -10);       // press, move 10 px left, release: one pass
+//   h.press_and_hold(h.ids.hold_dialer, 5); // press, move 5 px right, no release: one pass
 //   h.queue_key_press(SDLK_LSHIFT);       // pointer input queued after it has Shift held
 //   h.let_double_click_time_pass();       // the next press is a first click again, no pass
 //   h.slide(h.ids.cutoff_slider, 1000);   // press on the value's place, one pass
@@ -20,7 +21,9 @@
 //   h.widget(h.ids.quant_dialer).value;   // what it showed
 //
 // Every function that ends in a pass runs exactly one pass unless it says
-// otherwise; `queue_*` only queue input for the next pass. A widget can only
+// otherwise; `queue_*` only queue input for the next pass. A pass's pointer
+// events reach the window events' handler before its keys, as if polled
+// first: an Escape finds them not yet seen by the widgets. A widget can only
 // be clicked after a pass has set it (the pointer hits what the last pass
 // showed). Passes lie PASS_SECONDS apart, so clicks on one widget in passes
 // close together make a double click, as they would on screen.
@@ -68,6 +71,8 @@ struct GuiHarness {
   void click_at(double x, double y, int times = 1);
   void double_click_at(double x, double y);
   void drag(WidgetId id, double dx, double dy = 0);
+  // Press on its centre and move `dx` right, without a release.
+  void press_and_hold(WidgetId id, double dx = 0);
   void dial(WidgetId id, double value);
   void slide(WidgetId id, double value);
   // Two passes: one opens the list, the next clicks the item.

@@ -486,6 +486,60 @@ TEST_F(WidgetsTest, AWheelNotchOverADialerTurnsItAndScrollsNothing) {
   EXPECT_GT(ui.scroll_y, 0);
 }
 
+// Escape (ui_cancel) while the pointer holds a widget that has no value to
+// put back: the press is let go, and the release that follows makes no
+// click; the scrollbar puts the canvas back where the press found it.
+TEST_F(WidgetsTest, EscapeLetsGoOfAHeldWidgetWithoutAClick) {
+  constexpr std::array<std::string_view, 3> items = {"1/16", "1/32", "1/64"};
+  const WidgetId b = id(), t = id(), list = id(), low = id(), bar = id();
+  int clicks = 0;
+  std::vector<bool> states;
+  std::optional<size_t> picked;
+  auto widgets = [&] {
+    clicks += button(ui, b, {80, 20}, at_inner_top_left(), "SAVE");
+    for (bool s : toggle(ui, t, {20, 20}, right_of(b, 10), false, "")) states.push_back(s);
+    if (auto p = drop_down_list(ui, list, {100, 20}, right_of(t, 10), items, 0)) picked = p;
+    rectangle(ui, low, {100, 100}, at(x_inner(0), y_inner(760)));  // tall enough to scroll
+    canvas_scrollbar(ui, bar);
+  };
+  struct Case {
+    const char* name;
+    WidgetId held;
+    double drag_y;  // down by this much while held
+  };
+  const Case cases[] = {{"button", b, 0}, {"toggle", t, 0}, {"list box", list, 0}, {"scrollbar", bar, 300}};
+  for (const Case& c : cases) {
+    clicks = 0;
+    states.clear();
+    picked.reset();
+    pass(widgets);
+    ASSERT_GT(ui.max_scroll, 0) << c.name;
+    const Rect r = rect(c.held);
+    const double x = r.centre_x(), y = c.held == bar ? 10 : r.centre_y();
+    std::vector<PointerEvent> none;
+    pass(widgets, {press(x, y), move(x, y + c.drag_y)});
+    if (c.held == bar) {
+      EXPECT_GT(ui.scroll_y, 0) << c.name;
+    }
+    ASSERT_EQ(ui.pressed, (Target{c.held, -1})) << c.name;
+
+    EXPECT_TRUE(ui_cancel(ui, none)) << c.name;
+    EXPECT_EQ(ui.scroll_y, 0) << c.name;
+    pass(widgets, {move(x + 1, y + c.drag_y + 10)});
+    pass(widgets, {release(x, y)});
+    EXPECT_EQ(clicks, 0) << c.name;
+    EXPECT_TRUE(states.empty()) << c.name;
+    EXPECT_EQ(ui.open_list, 0u) << c.name;
+    EXPECT_FALSE(picked) << c.name;
+    EXPECT_EQ(ui.scroll_y, 0) << c.name;
+    EXPECT_FALSE(ui_cancel(ui, none)) << c.name << ": nothing is held now";
+  }
+  // The widgets take presses again.
+  clicks = 0;
+  pass(widgets, click(rect(b)));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(WidgetsTest, RedrawOnlyWhenTheDrawingChanged) {
   const WidgetId b = id();
   Color colour = rgb(52, 101, 164);

@@ -188,6 +188,7 @@ ImDrawData* ui_end_pass(Ui& ui) {
   }
   if (!ui.open_list_set) ui.open_list = 0;  // its widget is gone
   if (!ui.entry_set) ui_detail::close_entry(ui);  // so is its dialer's
+  ui.cancelled_press = 0;  // given back, or its widget is gone
   ImGui::Render();
   std::swap(ui.records, ui.last_records);
   std::swap(ui.record_index, ui.last_record_index);
@@ -213,17 +214,46 @@ bool ui_text_took_keys(const Ui& ui) { return ui.keys_taken; }
 
 WidgetId ui_open_entry(const Ui& ui) { return ui.entry; }
 
-bool ui_cancel_edit(Ui& ui) {
-  if (ui.entry == 0 && ui.keyboard_text_box == 0) return false;
-  ui_detail::close_entry(ui);
-  if (ui.keyboard_text_box != 0) {
-    // The toolkit has no public way to end an edit; its own Escape would
-    // also put back the text the box had when the edit began.
-    ImGui::SetCurrentContext(ui.context);
-    ImGui::ClearActiveID();
-    ui.keyboard_text_box = 0;
+bool ui_cancel(Ui& ui, std::vector<PointerEvent>& pending) {
+  // A press on a widget (as the user saw them) that no pass has seen yet, let
+  // go or not: what it would have done is not done.
+  bool cancelled = std::any_of(pending.begin(), pending.end(), [&](const PointerEvent& e) {
+    return e.kind == PointerEvent::Kind::Press && hit(ui, e.x, e.y) != Target{};
+  });
+  if (ui.entry != 0 || ui.keyboard_text_box != 0) {
+    ui_detail::close_entry(ui);
+    if (ui.keyboard_text_box != 0) {
+      // The toolkit has no public way to end an edit; its own Escape would
+      // also put back the text the box had when the edit began.
+      ImGui::SetCurrentContext(ui.context);
+      ImGui::ClearActiveID();
+      ui.keyboard_text_box = 0;
+    }
+    ui.edit_cancelled = true;
+    cancelled = true;
   }
-  ui.edit_cancelled = true;
+  if (ui.open_list != 0) {
+    ui.open_list = 0;
+    cancelled = true;
+  }
+  if (ui.pressed != Target{}) {
+    const WidgetRecord* held = ui.pressed.item < 0 ? ui_widget(ui, ui.pressed.id) : nullptr;
+    if (held != nullptr && held->kind == WidgetKind::Scrollbar) {
+      ui.scroll_y = ui.press_value;  // the layer's own value: back at once
+    } else if (held != nullptr &&
+               (held->kind == WidgetKind::NumberDialer || held->kind == WidgetKind::Slider)) {
+      ui.cancelled_press = ui.pressed.id;  // its caller's value: the widget gives it back
+    }
+    ui.pressed = {};
+    cancelled = true;
+  }
+  if (!cancelled) return false;
+  // No pending press or release clicks; the pointer still goes where they went.
+  for (PointerEvent& e : pending) {
+    if (e.kind != PointerEvent::Kind::Wheel) e.kind = PointerEvent::Kind::Move;
+  }
+  // Up for the toolkit's text box too, until the next press.
+  ui.pointer_down = false;
   return true;
 }
 

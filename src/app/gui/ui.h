@@ -11,7 +11,9 @@
 // - Drags follow the pointer from the press on, wherever it goes.
 // - A double click or a Ctrl+click on a number dialer opens a typed entry
 //   over it; the entry holds the keyboard until Return, a press elsewhere or
-//   Escape (ui_cancel_edit).
+//   Escape.
+// - Escape cancels whatever is open or held (ui_cancel): a typed entry, a
+//   text box's edit, an open drop-down list, the press the pointer holds.
 // - Keys typed into a text field (a text box holding the keyboard, the typed
 //   entry) are the field's; ui_text_took_keys tells the program's own keys.
 // The window shell's events (or a test) hand the pass its pointer events;
@@ -114,6 +116,12 @@ struct Ui {
   double drag_x = 0;
   double drag_y = 0;
   double drag_value = 0;
+  // The held dialer's or slider's value when the press began, as its caller
+  // gave it (the scrollbar: the scroll), so that Escape puts it back exactly.
+  double press_value = 0;
+  // The dialer or slider whose press Escape cancelled before this pass (0:
+  // none): this pass it gives back `press_value`.
+  WidgetId cancelled_press = 0;
   // The last press, for telling a double click.
   PointerEvent last_press;
   Target last_press_target;
@@ -188,11 +196,21 @@ std::optional<Rect> ui_list_item_rect(const Ui& ui, WidgetId id, size_t item);
 bool ui_text_took_keys(const Ui& ui);
 // The number dialer whose typed entry is open (0: none).
 WidgetId ui_open_entry(const Ui& ui);
-// Between passes: cancels the edit that holds the keyboard, as Escape does.
-// A dialer's typed entry closes and its value stays; a text box lets go of
-// the keyboard and keeps its text, as after Return. The keys of the next
-// pass are still the edit's. False when no edit was open.
-bool ui_cancel_edit(Ui& ui);
+// Between passes: what Escape cancels, all of it at once; false when nothing
+// was open or held.
+// - A dialer's typed entry closes and its value stays; a text box lets go of
+//   the keyboard and keeps its text, as after Return. The keys of the next
+//   pass are still the edit's.
+// - An open drop-down list closes; its item stays.
+// - The press the pointer holds is let go without a click, and the release
+//   that follows reaches nothing: a number dialer or slider gives back, in
+//   the next pass, the value its caller gave it when the press began; the
+//   canvas scrolls back to where the scrollbar's press found it.
+// `pending`: the pointer events of the next pass that came before Escape.
+// The widgets have not seen them yet: a press among them on a widget is
+// cancelled too, whether let go or not. When Escape cancels anything, their
+// presses and releases are dropped (kept as moves), so none of them clicks.
+bool ui_cancel(Ui& ui, std::vector<PointerEvent>& pending);
 
 // For widget implementations.
 namespace ui_detail {

@@ -142,9 +142,18 @@ double drag_step(double min, double max, int decimals, bool fine) {
   return std::max(step, 1 / units_per_one(decimals));
 }
 
+// In the pass after Escape cancelled the press on dialer or slider `id`:
+// the value its caller gave when the press began, unless it has it again.
+std::optional<double> given_back(const Ui& ui, WidgetId id, double value) {
+  if (ui.cancelled_press != id || ui.press_value == value) return std::nullopt;
+  return ui.press_value;
+}
+
 // The value that the pointer dials on dialer `id` in this pass, if it
 // dials one: a drag from the value shown, then the wheel notches over it.
-std::optional<double> dialled(Ui& ui, WidgetId id, double shown, double min, double max, int decimals) {
+// `given` is the caller's value, kept while a press holds the dialer.
+std::optional<double> dialled(Ui& ui, WidgetId id, double given, double shown, double min, double max,
+                              int decimals) {
   std::optional<double> value;
   // A drag goes on from where the last pass left it.
   double x = ui.drag_x;
@@ -153,9 +162,10 @@ std::optional<double> dialled(Ui& ui, WidgetId id, double shown, double min, dou
   const double per_one = units_per_one(decimals);
   follow_pointer(
       ui, id,
-      [&](const PointerEvent& e, bool) {
+      [&](const PointerEvent& e, bool final_press) {
         x = e.x;
         dragged = shown;
+        if (final_press) ui.press_value = given;
       },
       [&](const PointerEvent& e) {
         dragged = clamp_or_min(dragged + (e.x - x) * drag_step(min, max, decimals, e.shift), min, max);
@@ -297,6 +307,7 @@ void canvas_scrollbar(Ui& ui, WidgetId id) {
         if (final_press) {
           ui.drag_y = e.y;
           ui.drag_value = ui.scroll_y;
+          ui.press_value = ui.scroll_y;
         }
       },
       [&](const PointerEvent& e) {
@@ -374,6 +385,9 @@ std::vector<bool> toggle(Ui& ui, WidgetId id, Size size, const Place& place, boo
 std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label,
                                     double value, double min, double max, int decimals, Color color) {
   const Rect r = ui_detail::place(ui, place, size);
+  // After a drag that Escape cancelled, the pass goes on from the value put back.
+  const std::optional<double> put_back = given_back(ui, id, value);
+  if (put_back) value = *put_back;
   // What the dialer shows for a value: limited to the range, cut to its decimals.
   const auto as_shown = [&](double v) { return cut_decimals(clamp_or_min(v, min, max), decimals); };
   const std::string shown_text = as_shown(value);
@@ -389,21 +403,28 @@ std::optional<double> number_dialer(Ui& ui, WidgetId id, Size size, const Place&
   rec.decimals = decimals;
 
   const std::optional<double> asked = ui.entry == id ? typed_entry(ui, id, r, shown_text, dimmed(c))
-                                                     : dialled(ui, id, shown, min, max, decimals);
+                                                     : dialled(ui, id, value, shown, min, max, decimals);
   // Dialled or typed, the value goes as the dialer would show it.
-  if (!asked) return std::nullopt;
-  const double result = parse(as_shown(*asked));
-  if (result != shown) return result;
-  return std::nullopt;
+  if (asked) {
+    const double result = parse(as_shown(*asked));
+    if (result != shown) return result;
+  }
+  return put_back;
 }
 
 std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place, std::string_view label,
                              double value, double min, double max, Color color) {
   const Rect r = ui_detail::place(ui, place, size);
+  const std::optional<double> put_back = given_back(ui, id, value);
+  if (put_back) value = *put_back;
   auto value_at = [&](double x) { return min + std::clamp((x - r.x) / r.w, 0.0, 1.0) * (max - min); };
   std::optional<double> slid;
   follow_pointer(
-      ui, id, [&](const PointerEvent& e, bool) { slid = value_at(e.x); },
+      ui, id,
+      [&](const PointerEvent& e, bool final_press) {
+        slid = value_at(e.x);
+        if (final_press) ui.press_value = value;
+      },
       [&](const PointerEvent& e) { slid = value_at(e.x); }, no_wheel);
 
   const double shown = clamp_or_min(value, min, max);
@@ -417,7 +438,7 @@ std::optional<double> slider(Ui& ui, WidgetId id, Size size, const Place& place,
   rec.max = max;
 
   if (slid && *slid != value) return slid;
-  return std::nullopt;
+  return put_back;
 }
 
 std::optional<size_t> drop_down_list(Ui& ui, WidgetId id, Size size, const Place& place,

@@ -46,6 +46,10 @@
 //   an item reports that item's index and closes it; a press beside the list
 //   only closes it.
 // - text_box: the whole edited text, in a pass in which an edit changed it.
+// Escape between passes (ui_cancel) lets go of a held widget without a
+// click; a number dialer or slider whose drag it cancelled reports, in the
+// next pass, the value it was given when the press began (when that differs
+// from the one it is given now). An open list closes, nothing picked.
 //
 // Colours: THEME_COLOR takes the theme's (the shape colour for filled
 // widgets, the label colour for texts). A font size of 0 takes the theme's
