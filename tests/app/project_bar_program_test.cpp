@@ -1,9 +1,10 @@
 // The project bar of the real program, driven from outside with xdotool
 // under the test's X server: a typed name, SAVE, EXPORT and a LOAD that
 // fails; the keys given back by the name box, a value typed into "H" and
-// one cancelled with Escape; and the flat colours of the bar's buttons and
-// the instrument buttons on screen. The program runs in a temporary working
-// folder that holds "ctk/" and a link to the assets.
+// one cancelled with Escape; Escape closing an open list; and the flat
+// colours of the bar's buttons and the instrument buttons on screen. The
+// program runs in a temporary working folder that holds "ctk/" and a link
+// to the assets.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,10 @@ constexpr std::pair<int, int> HOLD = {INNER + 224 + 40, 112 + 10};
 constexpr std::pair<int, int> HOLD_RIGHT_END = {INNER + 224 + 76, 112 + 3};
 // The white piano key B of octave 0, below the black keys.
 constexpr std::pair<int, int> PIANO_B0 = {INNER + 168 + 12, 718 + 80};
+// The 1/16 list, 100 x 20 at (INNER + 288, 372); open, its three items lie
+// over it and the 40 px below it.
+constexpr int TICK_SCALE_LEFT = INNER + 288, TICK_SCALE_TOP = 372;
+constexpr std::pair<int, int> TICK_SCALE = {TICK_SCALE_LEFT + 50, TICK_SCALE_TOP + 10};
 
 
 // The pixels of a screen rectangle, row by row.
@@ -278,6 +283,29 @@ TEST_F(ProjectBarProgram, EscapeCancelsATypedValueAndOnlyTheNextEscapeQuits) {
   click(EXPORT);
   ASSERT_TRUE(eventually([&] { return fs::exists(work / "ctk" / "default.asm") || program->wait(0ms); }));
   ASSERT_FALSE(program->status) << "ended on the release of the Escape that cancelled";
+
+  key("Escape");
+  EXPECT_EQ(program->wait(), 0) << program->stderr_text();
+}
+
+// Escape with a drop-down list open closes it and the program runs on; the
+// next Escape ends it.
+TEST_F(ProjectBarProgram, EscapeClosesAnOpenListAndOnlyTheNextEscapeQuits) {
+  // The list and what its items cover, without the pointer over any of it.
+  auto list_area = [&] {
+    return screen_area(program->dir / "list.png", g.x + TICK_SCALE_LEFT, g.y + TICK_SCALE_TOP, 100, 60);
+  };
+  move_away();
+  const std::vector<Rgb> closed = list_area();
+  click(TICK_SCALE);
+  ASSERT_TRUE(eventually([&] { return list_area() != closed; })) << "the 1/16 list did not open";
+
+  key("Escape");
+  move_away();
+  // Shown as before: closed, "1/16" still chosen. A program that ended
+  // shows nothing there at all.
+  ASSERT_TRUE(eventually([&] { return list_area() == closed || program->wait(0ms); }));
+  ASSERT_FALSE(program->status) << "Escape with the list open ended the program";
 
   key("Escape");
   EXPECT_EQ(program->wait(), 0) << program->stderr_text();
