@@ -73,28 +73,53 @@ TEST(Options, MultisamplingMustBeAPowerOfTwoUnlessSwitchedOff) {
   for (uint16_t n : {3, 5, 6, 12, 65535}) EXPECT_FALSE(valid_multisample_count(n)) << n;
 }
 
-// Every refusal is one line of the parser and status 1. Text that is no
-// whole number is refused as such, by every numeric option, and not with a
-// range that nobody typed.
-TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
+// Every refusal is one line of the parser and status 1. A numeric option
+// takes a decimal whole number only, and a number out of range is told the
+// bound it crossed: the option's own, or its type's when it has none.
+TEST(Options, BadValuesAndOptionsStopWithOneLine) {
   struct Case {
     std::vector<const char*> args;
     const char* line;
   };
   const Case cases[] = {
-      {{"-s", "256"}, "Could not convert: --sidmodel = 256\n"},
-      {{"-r", "4000000000000000000000"}, "Could not convert: --resampling = 4000000000000000000000\n"},
-      {{"-m", "-1"}, "Could not convert: --multisampling = -1\n"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate\n"},
-      {{"-b", "2147483647"}, "--buffersize: Value 2147483647 not in range -2147483648 to 10000\n"},
-      {{"-b", "10001"}, "--buffersize: Value 10001 not in range -2147483648 to 10000\n"},
+      // Above the option's own bound, or its type's.
+      {{"-b", "65536"}, "--buffersize: 65536 is more than 10000\n"},
+      {{"-b", "10001"}, "--buffersize: 10001 is more than 10000\n"},
+      {{"-b", "2147483647"}, "--buffersize: 2147483647 is more than 10000\n"},
+      {{"-s", "256"}, "--sidmodel: 256 is more than 255\n"},
+      {{"-r", "256"}, "--resampling: 256 is more than 255\n"},
+      {{"-m", "65536"}, "--multisampling: 65536 is more than 65535\n"},
+      {{"-s", "+0256"}, "--sidmodel: +0256 is more than 255\n"},
+      {{"-b", " 65536 "}, "--buffersize: 65536 is more than 10000\n"},
+      // Below the type's bound: the buffersize has none of its own.
+      {{"-m", "-1"}, "--multisampling: -1 is less than 0\n"},
+      {{"-s", "-1"}, "--sidmodel: -1 is less than 0\n"},
+      {{"-r", "-0001"}, "--resampling: -0001 is less than 0\n"},
+      {{"-b", "-2147483649"}, "--buffersize: -2147483649 is less than -2147483648\n"},
+      {{"-b", "-99999999999"}, "--buffersize: -99999999999 is less than -2147483648\n"},
+      // Beyond 64 bits, on either side.
+      {{"-r", "4000000000000000000000"}, "--resampling: 4000000000000000000000 is more than 255\n"},
+      {{"-b", "99999999999999999999999"}, "--buffersize: 99999999999999999999999 is more than 10000\n"},
+      {{"-m", "-99999999999999999999999"}, "--multisampling: -99999999999999999999999 is less than 0\n"},
+      {{"-b", "-99999999999999999999999"},
+       "--buffersize: -99999999999999999999999 is less than -2147483648\n"},
+      // No decimal whole number.
       {{"-b", "abc"}, "--buffersize: a whole number is expected, not \"abc\"\n"},
+      {{"-b", "0x10"}, "--buffersize: a whole number is expected, not \"0x10\"\n"},
       {{"--buffersize", "1.5"}, "--buffersize: a whole number is expected, not \"1.5\"\n"},
       {{"-b", "1e3"}, "--buffersize: a whole number is expected, not \"1e3\"\n"},
       {{"-b", ""}, "--buffersize: a whole number is expected, not \"\"\n"},
+      {{"-b", "  "}, "--buffersize: a whole number is expected, not \"  \"\n"},
+      {{"-b", "5 5"}, "--buffersize: a whole number is expected, not \"5 5\"\n"},
+      {{"-b", "+"}, "--buffersize: a whole number is expected, not \"+\"\n"},
+      {{"-b", "+-5"}, "--buffersize: a whole number is expected, not \"+-5\"\n"},
+      {{"-b", "--5"}, "--buffersize: a whole number is expected, not \"--5\"\n"},
       {{"-s", "abc"}, "--sidmodel: a whole number is expected, not \"abc\"\n"},
+      {{"-s", "0x1"}, "--sidmodel: a whole number is expected, not \"0x1\"\n"},
       {{"-r", "x"}, "--resampling: a whole number is expected, not \"x\"\n"},
       {{"-m", "4x"}, "--multisampling: a whole number is expected, not \"4x\"\n"},
+      {{"-m", "0x10"}, "--multisampling: a whole number is expected, not \"0x10\"\n"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
@@ -103,8 +128,33 @@ TEST(Options, BadValuesAndOptionsStopWithTheParsersMessage) {
     EXPECT_EQ(p.err, c.line);
     EXPECT_EQ(p.out, "") << c.line;
   }
-  // Whole numbers in the parser's other forms still reach the range.
-  EXPECT_EQ(block_seconds(options({"-b", "0x1f4"})), 0.5);
+}
+
+// Leading zeros are decimal, a sign may lead, and white space on either side
+// is ignored alike; each type's bounds themselves are accepted.
+TEST(Options, NumbersAreDecimalWithSpacesIgnored) {
+  struct Case {
+    const char* option;
+    const char* text;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"-b", " 5", 5},        {"-b", "5 ", 5},        {"-b", "\t5\t", 5},
+      {"-b", "+5", 5},        {"-b", "-7", -7},       {"-b", "010", 10},
+      {"-b", "-010", -10},    {"-b", "10000", 10000}, {"-b", "-2147483648", -2147483648},
+      {"-b", "-0", 0},        {"-m", "010", 10},      {"-m", "008", 8},
+      {"-m", "65535", 65535}, {"-m", " 0 ", 0},       {"-s", "00", 0},
+      {"-s", "255", 255},     {"-s", "+1", 1},        {"-r", "011", 11},
+      {"-r", "-0", 0},
+  };
+  for (const Case& c : cases) {
+    const Options o = options({c.option, c.text});
+    const int64_t value = c.option == std::string("-b")   ? o.buffersize
+                          : c.option == std::string("-m") ? o.multisampling
+                          : c.option == std::string("-s") ? o.sidmodel
+                                                          : o.resampling;
+    EXPECT_EQ(value, c.value) << c.option << " \"" << c.text << '"';
+  }
 }
 
 TEST(Options, HelpListsEveryOptionAndEndsWithStatusZero) {

@@ -107,7 +107,7 @@ TEST_F(ProgramTest, StartUpRefusals) {
   };
   const Case cases[] = {
       {{"-m", "3"}, {}, false, "not a power of two"},
-      {{"-s", "256"}, {}, false, "Could not convert: --sidmodel = 256"},
+      {{"-s", "256"}, {}, false, "--sidmodel: 256 is more than 255"},
       {{}, {}, true, "no display found"},
   };
   for (const Case& c : cases) {
@@ -127,8 +127,7 @@ TEST_F(ProgramTest, AHugeBlockLengthIsRefusedWithOneLine) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 1);
   const std::string err = p.stderr_text();
-  EXPECT_NE(err.find("--buffersize: Value 2147483647 not in range"), std::string::npos) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_EQ(err, "--buffersize: 2147483647 is more than 10000\n");
 }
 
 TEST_F(ProgramTest, RunsWithoutADisplayWhenAskedTo) {
