@@ -35,6 +35,10 @@ if [ -n "$configured" ] && [ "$configured" != "$PREFIX" ]; then rm -rf "$BUILD_D
   -DCHIPTREK_WINDOWS_PREFIX="$PREFIX" -DCHIPTREK_BENCHMARKS=OFF
 EXE=$BUILD_DIR/chiptrek/src/app/chiptrek.exe
 
+# The layer rule over what only this build compiles (the Windows sources of
+# src/platform/files), with the cross compiler's own commands.
+./scripts/check-layers.sh "$BUILD_DIR/chiptrek/compile_commands.json" src
+
 kind=$(file -b "$EXE")
 if [[ "$kind" != "PE32+ executable (console) x86-64"* ]]; then
   echo "windows.sh: $EXE is not a 64-bit Windows console program: $kind" >&2
