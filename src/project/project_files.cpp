@@ -72,17 +72,33 @@ std::variant<T, ErrorText> read_file(const std::string& path, T (*read)(JsonRead
 }
 
 // Takes the lock of the project `name` for `doing` ("save", "load"): the
-// lock, or the error text when another program holds it beyond `wait`. A
-// lock that cannot be had for any other reason (no "./ctk", a folder that
-// cannot be written) is done without: the work that follows meets the same
-// fault and names it, and no other program can save there either.
+// lock, or the error text when another program holds it beyond `wait` or
+// the lock's file cannot be had. Where nothing is at its name and the
+// folder takes no new file (no "./ctk", a folder that cannot be written, a
+// full disk), the work goes on without the lock: it meets the same fault
+// and names it, and no other program can save there either. Anything else
+// at the name stops the work before it writes or reads anything: without
+// the lock, two saves or a save and a load could mix.
 std::variant<FileLock, ErrorText> lock_project(std::string_view name, std::string_view doing,
                                                std::chrono::milliseconds wait) {
+  const std::string path = project_lock_path(name);
+  LockFailure failure = LockFailure::None;
   std::error_code error;
-  FileLock lock = lock_file(project_lock_path(name), wait, error);
-  if (error == std::errc::resource_unavailable_try_again) {
-    return "cannot " + std::string(doing) + " " + quote_path_for_message(project_folder(name)) +
-           ": another program is saving or loading this project";
+  FileLock lock = lock_file(path, wait, failure, error);
+  const std::string cannot =
+      "cannot " + std::string(doing) + " " + quote_path_for_message(project_folder(name)) + ": ";
+  switch (failure) {
+    case LockFailure::None:
+    case LockFailure::CannotCreate:
+      break;
+    case LockFailure::Held:
+      return cannot + "another program is saving or loading this project";
+    case LockFailure::NotARegularFile:
+      return cannot + quote_path_for_message(path) + " is not a regular file";
+    case LockFailure::CannotOpen:
+      return cannot + "cannot open " + quote_path_for_message(path) + ": " + error.message();
+    case LockFailure::CannotLock:
+      return cannot + "cannot lock " + quote_path_for_message(path) + ": " + error.message();
   }
   return lock;
 }

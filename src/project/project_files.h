@@ -14,7 +14,9 @@
 // reads, so a load never reads half of one save and half of another, and
 // two saves never share their temporary folders. The file is there only
 // while someone holds its lock (on POSIX systems also after a program ended
-// while it held it, until the next save or load of the name).
+// while it held it, until the next save or load of the name). Anything but
+// a regular file at its name, or one this program cannot open, stops the
+// save or load at once with an error that names it.
 
 #include <chrono>
 #include <cstdint>

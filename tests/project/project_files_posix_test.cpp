@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/files/child_process.h"
+#include "platform/files/without_permission_override.h"
 #include "project/project_name.h"
 #include "project_files_support.h"
 
@@ -234,6 +235,32 @@ TEST_F(ProjectFiles, AFailedSaveOfTheEmptyNameNamesTheProjectFile) {
   });
   EXPECT_EQ(error, "cannot write \"./ctk/instruments.json\": " + std::generic_category().message(EFBIG));
   EXPECT_TRUE(fs::is_empty("ctk"));
+}
+
+// Where "./ctk" takes no new file (a read-only folder), there is no lock
+// file to be had, and no other program can save there either: the load
+// goes on without the lock and reads the project, and the save meets the
+// fault itself and names it.
+TEST_F(ProjectFiles, AFolderThatTakesNoNewFileStillLoads) {
+  auto saved = make_player();
+  saved->name = "p";
+  saved->bpm = 99;
+  saved->instruments[1][2].attack = 9;
+  saved->recompute_timing();
+  ASSERT_EQ(save_project(*saved), std::nullopt);
+  fs::permissions("ctk", fs::perms::owner_read | fs::perms::owner_exec);
+  const auto before = tree_of("ctk");
+  {
+    const WithoutPermissionOverride as_any_user;
+    ASSERT_TRUE(as_any_user.in_effect());
+    auto loaded = make_player();
+    loaded->name = "p";
+    EXPECT_EQ(load_project(*loaded), LOADED);
+    EXPECT_TRUE(state_of(*loaded) == state_of(*saved));
+    EXPECT_EQ(save_project(*loaded), "cannot create \"./ctk/p\": Permission denied");
+  }
+  fs::permissions("ctk", fs::perms::owner_all);
+  EXPECT_TRUE(tree_of("ctk") == before);
 }
 
 // Two versions of the project "p" that differ in each of its three files.

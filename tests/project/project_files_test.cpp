@@ -8,12 +8,28 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/without_permission_override.h"
+#endif
 
 #include "engine/sid_player.h"
 #include "platform/files/file_lock.h"
+#include "platform/files/links.h"
 #include "project/project_name.h"
 #include "project_files_support.h"
 
@@ -21,6 +37,9 @@ namespace {
 
 using namespace project_files_test;
 using namespace std::chrono_literals;
+
+// The file whose lock guards the project "p".
+const std::string LOCK_OF_P = "./ctk/.p.lck";
 
 // The operating system's own texts for the errors these tests provoke.
 #ifdef _WIN32
@@ -458,8 +477,9 @@ TEST_F(ProjectFiles, AnotherProgramsSaveOrLoadHoldsThisOneOff) {
   auto saved = make_player();
   saved->name = "p";
   ASSERT_EQ(save_project(*saved), std::nullopt);
+  LockFailure failure;
   std::error_code error;
-  FileLock other = lock_file(project_lock_path("p"), 0ms, error);
+  FileLock other = lock_file(project_lock_path("p"), 0ms, failure, error);
   ASSERT_TRUE(other.is_held()) << error.message();
   const auto before = tree_of("ctk");
 
@@ -484,6 +504,158 @@ TEST_F(ProjectFiles, AnotherProgramsSaveOrLoadHoldsThisOneOff) {
   ASSERT_EQ(load_project(*q, 0ms), LOADED);
   EXPECT_TRUE(state_of(*q) == state_of(*p));
   EXPECT_EQ(entries_of("ctk"), (std::vector<std::string>{"other", "p"}));
+}
+
+// What a case puts at the name of the lock of the project "p", and the end
+// of the line that refuses the save and the load for it.
+struct AtTheLocksName {
+  const char* what;
+  // Makes it; gives what must stay alive while the case runs (a handle).
+  std::function<std::shared_ptr<void>(const std::string& path)> make;
+  std::string refusal;
+  // Run as a user whom permission bits bind (tests may run as root).
+  bool as_any_user = false;
+  // Removed as a link at the end.
+  bool link = false;
+  bool to_folder = false;
+};
+
+std::shared_ptr<void> nothing_to_keep() { return nullptr; }
+
+// Runs `call` on a thread of its own, as a user whom permission bits bind
+// when `as_any_user`; gives its result and how long it took. A call still
+// running after 30 s fails the test, and a writer that comes and goes then
+// lets a load that waits on a FIFO at `path` end.
+template <class Result>
+std::pair<Result, std::chrono::steady_clock::duration> timed(const std::function<Result()>& call,
+                                                             bool as_any_user, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  auto running = std::async(std::launch::async, [&] {
+#ifdef _WIN32
+    (void)as_any_user;
+    return call();
+#else
+    std::optional<WithoutPermissionOverride> user;
+    if (as_any_user) {
+      user.emplace();
+      EXPECT_TRUE(user->in_effect());
+    }
+    return call();
+#endif
+  });
+  if (running.wait_for(30s) != std::future_status::ready) {
+    ADD_FAILURE() << "still running after 30 s";
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+#else
+    (void)path;
+#endif
+  }
+  Result result = running.get();
+  return {std::move(result), std::chrono::steady_clock::now() - start};
+}
+
+// Anything but a regular file at the lock's name, or a file that this
+// program cannot open, stops the save and the load at once (not after the
+// wait for a holder, never waiting on a FIFO) with one line that names it:
+// without the lock, two saves, or a save and a load, could mix. Every file
+// stays as it was, the project's and whatever is at the lock's name or
+// behind it. "outside" is a file and "elsewhere" a folder for links to
+// lead to.
+TEST_F(ProjectFiles, AnythingButALockFileAtItsNameStopsSaveAndLoad) {
+  const std::string not_regular = "\"" + LOCK_OF_P + "\" is not a regular file";
+  const AtTheLocksName cases[] = {
+      {"a folder",
+       [](const std::string& path) {
+         fs::create_directories(path + "/inside");
+         write_file(path + "/inside/kept", "kept");
+         return nothing_to_keep();
+       },
+       not_regular},
+      {"a link to a file",
+       [](const std::string& path) {
+         make_link("../outside", path);
+         return nothing_to_keep();
+       },
+       not_regular, false, true},
+      {"a link to a folder",
+       [](const std::string& path) {
+         make_link("../elsewhere", path, true);
+         return nothing_to_keep();
+       },
+       not_regular, false, true, true},
+      {"a link to nothing",
+       [](const std::string& path) {
+         make_link("gone", path);
+         return nothing_to_keep();
+       },
+       not_regular, false, true},
+#ifdef _WIN32
+      // Windows has no FIFO in a folder; a file no one may read is one that
+      // another program holds open without sharing it. (Wine opens a
+      // read-only file for the lock all the same, and removes it.)
+      {"a file open in another program",
+       [](const std::string& path) -> std::shared_ptr<void> {
+         const std::wstring w(path.begin(), path.end());
+         HANDLE other =
+             CreateFileW(w.c_str(), GENERIC_READ, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+         EXPECT_NE(other, INVALID_HANDLE_VALUE) << GetLastError();
+         return std::shared_ptr<void>(other, [](HANDLE h) { CloseHandle(h); });
+       },
+       "cannot open \"" + LOCK_OF_P + "\": " + std::system_category().message(ERROR_SHARING_VIOLATION)},
+#else
+      {"a FIFO",
+       [](const std::string& path) {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return nothing_to_keep();
+       },
+       not_regular},
+      {"a file no one may read",
+       [](const std::string& path) {
+         write_file(path, "kept");
+         fs::permissions(path, fs::perms::none);
+         return nothing_to_keep();
+       },
+       "cannot open \"" + LOCK_OF_P + "\": Permission denied", true},
+#endif
+  };
+  for (const AtTheLocksName& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* path : {"ctk", "elsewhere", "outside"}) fs::remove_all(path);
+    fs::create_directory("ctk");
+    fs::create_directory("elsewhere");
+    write_file("elsewhere/kept", "kept");
+    write_file("outside", "kept");
+    auto saved = make_player();
+    saved->name = "p";
+    ASSERT_EQ(save_project(*saved), std::nullopt);
+    const std::string lock_path = project_lock_path("p");
+    const std::shared_ptr<void> kept = c.make(lock_path);
+    const auto before = tree_of(".");
+
+    auto p = make_player();
+    make_unusual(*p);
+    p->name = "p";
+    const auto [saved_error, save_took] =
+        timed<std::optional<ErrorText>>([&] { return save_project(*p); }, c.as_any_user, lock_path);
+    EXPECT_EQ(saved_error, "cannot save \"./ctk/p\": " + c.refusal);
+
+    auto q = make_player();
+    q->name = "p";
+    const ProjectState unchanged = state_of(*q);
+    const auto [load_error_text, load_took] =
+        timed<std::optional<ErrorText>>([&] { return load_error(*q); }, c.as_any_user, lock_path);
+    EXPECT_EQ(load_error_text, "cannot load \"./ctk/p\": " + c.refusal);
+    EXPECT_TRUE(state_of(*q) == unchanged);
+
+    // Far below the wait for a holder, PROJECT_LOCK_WAIT, even under a
+    // sanitizer on a loaded machine.
+    EXPECT_LT(save_took, PROJECT_LOCK_WAIT / 2);
+    EXPECT_LT(load_took, PROJECT_LOCK_WAIT / 2);
+    EXPECT_TRUE(tree_of(".") == before);
+    if (c.link) remove_link(lock_path, c.to_folder);
+  }
 }
 
 // Names that Windows cannot give a folder: the Windows program refuses them

@@ -25,12 +25,15 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   return *this;
 }
 
-FileLock lock_file(const std::string& path, std::chrono::milliseconds wait, std::error_code& error) {
+FileLock lock_file(const std::string& path, std::chrono::milliseconds wait, LockFailure& failure,
+                   std::error_code& error) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + wait;
   for (;;) {
-    FileLock lock = FileLock::try_take(path, error);
-    if (error != std::errc::resource_unavailable_try_again) return lock;
+    failure = LockFailure::None;
+    error.clear();
+    FileLock lock = FileLock::try_take(path, failure, error);
+    if (failure != LockFailure::Held) return lock;
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return lock;
     std::this_thread::sleep_for(std::min<Clock::duration>(ATTEMPT_INTERVAL, deadline - now));

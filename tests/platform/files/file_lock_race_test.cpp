@@ -44,17 +44,19 @@ TEST(FileLockRace, ALockOnAFileThatLostItsNameIsNone) {
   FileLock other;
   before_next_flock = [&] {
     fs::remove(".p.lck");
+    LockFailure failure;
     std::error_code error;
-    other = lock_file(".p.lck", 0ms, error);
+    other = lock_file(".p.lck", 0ms, failure, error);
   };
+  LockFailure failure;
   std::error_code error;
-  FileLock mine = lock_file(".p.lck", 0ms, error);
+  FileLock mine = lock_file(".p.lck", 0ms, failure, error);
   ASSERT_TRUE(other.is_held());
   EXPECT_FALSE(mine.is_held());
-  EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+  EXPECT_EQ(failure, LockFailure::Held);
 
   other.release();
-  mine = lock_file(".p.lck", 0ms, error);
+  mine = lock_file(".p.lck", 0ms, failure, error);
   EXPECT_TRUE(mine.is_held()) << error.message();
 }
 
