@@ -114,7 +114,9 @@ FolderNames folder_names(std::string_view name) {
 
 std::string project_folder(std::string_view name) { return ctk_path(name); }
 
-std::string project_lock_path(std::string_view name) { return ctk_path(own_entry_name(name, LOCK_SUFFIX)); }
+std::string project_lock_path(std::string_view name) {
+  return ctk_path(own_entry_name(folded_entry_name(name), LOCK_SUFFIX));
+}
 
 ProjectData project_data_of(const SidPlayer& p) {
   return ProjectData{p.name,          p.player_speed, p.bpm, p.tick_scale, p.export_quantsize,

@@ -12,11 +12,13 @@
 // one folder) wait for each other: each holds the lock of the file
 // ".<name>.lck" in "./ctk" (file_lock.h) while it writes and swaps, or
 // reads, so a load never reads half of one save and half of another, and
-// two saves never share their temporary folders. The file is there only
-// while someone holds its lock (on POSIX systems also after a program ended
-// while it held it, until the next save or load of the name). Anything but
-// a regular file at its name, or one this program cannot open, stops the
-// save or load at once with an error that names it.
+// two saves never share their temporary folders. On Windows, where "p" and
+// "P" name one folder, the lock's name is the name in the system's upper
+// case, so both take one lock. The file is there only while someone holds
+// its lock (on POSIX systems also after a program ended while it held it,
+// until the next save or load of the name). Anything but a regular file at
+// its name, or one this program cannot open, stops the save or load at once
+// with an error that names it.
 
 #include <chrono>
 #include <cstdint>
@@ -69,7 +71,8 @@ std::variant<LoadFound, ErrorText> load_project(SidPlayer& player,
 std::string project_folder(std::string_view name);
 
 // The file whose lock a save or load of the name holds: ".<name>.lck" in
-// "./ctk".
+// "./ctk", the name folded as the system compares names
+// (folded_entry_name(): on Windows in upper case, elsewhere as it is).
 std::string project_lock_path(std::string_view name);
 
 // The settings record of the player, as "project.json" holds it.

@@ -38,8 +38,13 @@ namespace {
 using namespace project_files_test;
 using namespace std::chrono_literals;
 
-// The file whose lock guards the project "p".
+// The file whose lock guards the project "p": on Windows, where "p" and "P"
+// are one folder, named in upper case.
+#ifdef _WIN32
+const std::string LOCK_OF_P = "./ctk/.P.lck";
+#else
 const std::string LOCK_OF_P = "./ctk/.p.lck";
+#endif
 
 // The operating system's own texts for the errors these tests provoke.
 #ifdef _WIN32
@@ -495,6 +500,16 @@ TEST_F(ProjectFiles, AnotherProgramsSaveOrLoadHoldsThisOneOff) {
             ErrorText("cannot load \"./ctk/p\": another program is saving or loading this project"));
   EXPECT_TRUE(state_of(*q) == unchanged);
   EXPECT_TRUE(tree_of("ctk") == before);
+  // The name in another case is the same folder on Windows, and held off
+  // there too; elsewhere it is another project, not there.
+  auto upper = make_player();
+  upper->name = "P";
+#ifdef _WIN32
+  EXPECT_EQ(load_error(*upper, 0ms),
+            ErrorText("cannot load \"./ctk/P\": another program is saving or loading this project"));
+#else
+  EXPECT_EQ(load_project(*upper, 0ms), (std::variant<LoadFound, ErrorText>{LoadFound::Nothing}));
+#endif
   // Other names are not held off.
   saved->name = "other";
   EXPECT_EQ(save_project(*saved, SwapBy::ExchangeWhereSupported, 0ms), std::nullopt);

@@ -125,6 +125,14 @@ std::error_code exchange_folders(const std::string& a, const std::string& b);
 // keeps out.
 std::optional<std::string> entry_name_refusal(std::string_view name);
 
+// `name` (one entry, UTF-8) as this system compares entry names, so that
+// two names of one entry give one text. Windows' file systems take a name
+// in any case for the same entry: there, the name in upper case by the
+// system's own table (per UTF-16 unit, as the file system compares; not a
+// language's rules: "ß" and "ı" stay as they are). POSIX systems compare
+// bytes: there, the name as it is. Text that is not UTF-8 stays as it is.
+std::string folded_entry_name(std::string_view name);
+
 // The operating system's id of this process.
 uint64_t process_id();
 

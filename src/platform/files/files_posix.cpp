@@ -143,4 +143,6 @@ std::error_code exchange_folders(const std::string& a, const std::string& b) {
 
 std::optional<std::string> entry_name_refusal(std::string_view) { return std::nullopt; }
 
+std::string folded_entry_name(std::string_view name) { return std::string(name); }
+
 uint64_t process_id() { return static_cast<uint64_t>(::getpid()); }

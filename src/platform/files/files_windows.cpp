@@ -8,6 +8,10 @@
 #include "platform/files/utf16.h"
 #include "platform/files/windows_names.h"
 
+// ntdll's table of upper case, the one the system compares names by
+// (MinGW-w64's headers do not declare it).
+extern "C" WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
+
 namespace {
 
 std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
@@ -191,5 +195,14 @@ std::error_code exchange_folders(const std::string&, const std::string&) {
 }
 
 std::optional<std::string> entry_name_refusal(std::string_view name) { return windows_name_refusal(name); }
+
+std::string folded_entry_name(std::string_view name) {
+  std::optional<std::wstring> w = utf16_from_utf8(name);
+  if (!w) return std::string(name);
+  // One unit at a time, as the file system compares names: a surrogate
+  // stays as it is, so the text stays valid.
+  for (wchar_t& unit : *w) unit = RtlUpcaseUnicodeChar(unit);
+  return utf8_from_utf16(*w).value_or(std::string(name));
+}
 
 uint64_t process_id() { return GetCurrentProcessId(); }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temp_working_folder.h"
@@ -237,6 +238,43 @@ TEST(Files, Utf8NamesAreKept) {
   std::error_code error;
   EXPECT_TRUE(exists(utf8 + "/" + utf8 + ".json", error));
   EXPECT_EQ(read_back(utf8 + "/" + utf8 + ".json"), "{}");
+}
+
+std::string utf8_of(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+// Two names fold to one text exactly where the system takes them for one
+// entry: made under one name, the folder is found under the other. On
+// Windows that is every case of a letter by the system's table, and no
+// language's rule ("ß" is no "SS"); on POSIX systems, no two names.
+TEST(Files, NamesOfOneEntryFoldToOneText) {
+  const std::u8string_view pairs[][2] = {
+      {u8"p", u8"P"},      {u8"project-1", u8"PROJECT-1"},
+      {u8"ä", u8"Ä"},      {u8"Grüße", u8"GRÜßE"},
+      {u8"ÿ", u8"Ÿ"},      {u8"ж", u8"Ж"},
+      {u8"ß", u8"SS"},     {u8"ı", u8"I"},
+      {u8"ς", u8"Σ"},      {u8"a", u8"b"},
+      {u8"ä", u8"a"},      {u8"Straße", u8"STRASSE"},
+      {u8"k", u8"\u212A"},  // the Kelvin sign, whose lower case is "k"
+  };
+  for (const auto& pair : pairs) {
+    const std::string made = utf8_of(pair[0]);
+    const std::string other = utf8_of(pair[1]);
+    SCOPED_TRACE(made + " / " + other);
+    TempWorkingFolder folder;
+    ASSERT_FALSE(make_folder(made));
+    std::error_code error;
+    const bool one_entry = exists(other, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(folded_entry_name(made) == folded_entry_name(other), one_entry);
+  }
+#ifdef _WIN32
+  EXPECT_EQ(folded_entry_name("p"), "P");
+  EXPECT_EQ(folded_entry_name(utf8_of(u8"grüße-ä")), utf8_of(u8"GRÜßE-Ä"));
+#else
+  EXPECT_EQ(folded_entry_name(utf8_of(u8"grüße-ä")), utf8_of(u8"grüße-ä"));
+#endif
+  // Text that is not UTF-8 stays as it is, on Windows too.
+  EXPECT_EQ(folded_entry_name("a\xff"), "a\xff");
 }
 
 // Paths far beyond Windows' 260 characters (MAX_PATH) work in every call,
