@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -61,22 +62,57 @@ TEST_F(ProgramTest, ShowsItsWindowPlaysTheIdleChipAndEndsOnEscape) {
   EXPECT_EQ(p.wait(), 0) << p.stderr_text();
 }
 
+// What may reach SDL's disk file after the window's first draw although it
+// was made before the stream started: the one device buffer that SDL's audio
+// thread fills and then writes (1024 frames, src/platform/sdl), and what the
+// C library still holds of the file (less than its 4 KiB buffer: 512 frames).
+constexpr size_t LATE_LEAD_IN_FRAMES = 1024 + 512;
+
 TEST_F(ProgramTest, AudioStartsNearZeroOnEitherChipModel) {
   // The player runs the chip at full volume with the board's output stage
   // off; the chip takes its mixer's DC out itself, so the stream's first
   // samples lie near 0 on either model instead of starting with a step.
+  //
+  // The file starts with the lead-in that SDL's disk driver writes while the
+  // device waits for its start: exact zeros, as long as the first block's
+  // render takes. The idle chip is exact zeros too, so the chip's frames are
+  // told from the lead-in by time: the window is first drawn in the main
+  // loop, which runs only once the stream has started. Every frame from the
+  // start of the file to 100 frames past the lead-in that can still come
+  // after that draw is checked, so at least 100 of them are the chip's.
+  constexpr size_t kChannels = 2, kFrameBytes = kChannels * sizeof(float);
   for (const char* model : {"0", "1"}) {
-    Program p({"--no_multisampling", "-s", model}, {"SDL_VIDEODRIVER=offscreen"}, true);
-    constexpr size_t kFrames = 100, kChannels = 2;
-    ASSERT_TRUE(eventually([&] { return p.wait(0ms) || file_bytes(p.audio) >= kFrames * kChannels * 4; }))
+    Program p({"--no_multisampling", "-s", model}, {});
+    const std::string window = p.window();
+    ASSERT_FALSE(window.empty()) << p.stderr_text();
+    const Geometry g = geometry(window);
+    // Drawn: a canvas margin shows the theme's background colour, which
+    // nothing puts on the screen before the program's first draw.
+    const std::vector<std::string> drawn = {"srgb(46,52,54)"};
+    std::vector<std::string> pixel;
+    ASSERT_TRUE(eventually([&] {
+      return (pixel = screen_pixels(p.dir / "shot.png", {{g.x + 5, g.y + 5}})) == drawn;
+    })) << ::testing::PrintToString(pixel)
         << p.stderr_text();
+    const size_t drawn_at = file_bytes(p.audio) / kFrameBytes;
+    const size_t frames = drawn_at + LATE_LEAD_IN_FRAMES + 100;
+    ASSERT_TRUE(eventually([&] { return p.wait(0ms) || file_bytes(p.audio) >= frames * kFrameBytes; }))
+        << p.stderr_text();
+
     std::ifstream in(p.audio, std::ios::binary);
-    std::vector<float> samples(kFrames * kChannels);
+    std::vector<float> samples(frames * kChannels);
     in.read(reinterpret_cast<char*>(samples.data()),
             static_cast<std::streamsize>(samples.size() * sizeof(float)));
     ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(samples.size() * sizeof(float))) << p.stderr_text();
-    for (size_t i = 0; i < samples.size(); ++i)
-      ASSERT_NEAR(samples[i], 0.0f, 0.02f) << "model " << model << ", sample " << i;
+    // The first sample that is not near 0 (NaN included); both models are
+    // checked whatever the first one gives.
+    const auto far =
+        std::find_if(samples.begin(), samples.end(), [](float s) { return !(std::fabs(s) <= 0.02f); });
+    if (far != samples.end()) {
+      ADD_FAILURE() << "model " << model << ": frame " << (far - samples.begin()) / kChannels << " of "
+                    << frames << " (the window drawn at frame " << drawn_at << ") is " << *far
+                    << ", not within 0.02 of 0";
+    }
     kill(p.pid, SIGTERM);
     EXPECT_EQ(p.wait(), 0) << p.stderr_text();
   }
